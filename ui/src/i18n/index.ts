@@ -32,6 +32,9 @@ export const TEXT_TABLES: Readonly<Record<Language, TextTable>> = { en, zh, ja, 
 /** Values for placeholders; each is turned into text where its {name} appears. */
 export type TranslationValues = Readonly<Record<string, string | number>>;
 
+/** Texts by key; a table may lack keys. */
+export type TextsByKey = Readonly<Partial<Record<string, string>>>;
+
 const hasOwn = (object: object, key: string): boolean =>
   Object.prototype.hasOwnProperty.call(object, key);
 
@@ -46,9 +49,9 @@ export function normalizeLanguage(value: unknown): Language {
   return isLanguage(value) ? value : DEFAULT_LANGUAGE;
 }
 
-function lookup(table: Readonly<Record<string, string>>, key: string): string | undefined {
+function lookup(table: TextsByKey | undefined, key: string): string | undefined {
   // Own keys only: a key such as "constructor" must not find the prototype's function.
-  return hasOwn(table, key) ? table[key] : undefined;
+  return table !== undefined && hasOwn(table, key) ? table[key] : undefined;
 }
 
 /**
@@ -65,24 +68,27 @@ export function fillPlaceholders(text: string, values: TranslationValues): strin
 }
 
 /**
- * The text of a key in a language: that language's text, else the English text, else the key
- * itself. Placeholders are filled only when values are given.
+ * The text of a key in a language of the given tables: that language's text, else the English
+ * text, else the key itself. Placeholders are filled only when values are given.
  */
+export function translateWith(
+  tables: Readonly<Partial<Record<string, TextsByKey>>>,
+  lang: string,
+  key: string,
+  values?: TranslationValues,
+): string {
+  const own = hasOwn(tables, lang) ? tables[lang] : undefined;
+  const text = lookup(own, key) ?? lookup(tables[DEFAULT_LANGUAGE], key) ?? key;
+  return values === undefined ? text : fillPlaceholders(text, values);
+}
+
+/** The text of a key in one of the six languages, with the fallbacks of `translateWith`. */
 export function translate(
   lang: string,
   key: TranslationKey | (string & Record<never, never>),
   values?: TranslationValues,
 ): string {
-  const table = isLanguage(lang) ? TEXT_TABLES[lang] : undefined;
-  const text = (table && lookup(table, key)) ?? lookup(en, key) ?? key;
-  return values === undefined ? text : fillPlaceholders(text, values);
-}
-
-/** Every placeholder name a text uses, sorted and without repeats. */
-export function placeholdersOf(text: string): string[] {
-  const names = new Set<string>();
-  for (const match of text.matchAll(PLACEHOLDER)) names.add(match[1] ?? '');
-  return [...names].sort();
+  return translateWith(TEXT_TABLES, lang, key, values);
 }
 
 let currentLanguage: Language = DEFAULT_LANGUAGE;
