@@ -1,4 +1,4 @@
-/** One application window as the native core describes it (Part 2.1), keys in the native order. */
+/** One application window as the native core describes it, keys in the native order. */
 export interface WindowInfo {
   hwnd: number;
   title: string;
@@ -14,7 +14,7 @@ export interface WindowInfo {
   exe_path: string | null;
 }
 
-/** One window and its slot as fractions (0..1) of the tiling area (Part 4.1). */
+/** One window and its slot as fractions (0..1) of the tiling area. */
 export interface TileSlot {
   hwnd: number;
   x_pct: number;
