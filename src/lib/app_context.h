@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "lib/background_threads.h"
 #include "lib/dock_state.h"
 #include "lib/event_emitter.h"
 #include "lib/executor.h"
@@ -37,6 +38,8 @@ struct AppContext {
     std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
     DockState dock;
     ShellWindow* shell = nullptr;
+    // Declared last: its threads use everything above and are joined before it goes.
+    BackgroundThreads background;
 };
 
 }  // namespace nimbradock

@@ -82,6 +82,7 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     Executor executor;
     AppContext app(**desktop, events, executor);
     app.dock_window = options->dock_window;
+    app.dock.dock_window = options->dock_window;
     Dispatcher dispatcher(app);
     bind_all_commands(dispatcher);
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "os/monitors.h"
 #include "os/types.h"
 #include "os/win32/windows_api.h"
 
@@ -29,6 +30,21 @@ inline HWND to_hwnd(WindowHandle window)
 inline WindowHandle to_window_handle(HWND window)
 {
     return static_cast<WindowHandle>(reinterpret_cast<std::intptr_t>(window));
+}
+
+// Monitor handles travel the same way: they come from the system, so they always fit.
+inline HMONITOR to_hmonitor(MonitorHandle monitor)
+{
+    if constexpr (sizeof(std::intptr_t) < sizeof(MonitorHandle)) {
+        if (monitor < INTPTR_MIN || monitor > INTPTR_MAX)
+            return nullptr;
+    }
+    return reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(monitor));
+}
+
+inline MonitorHandle to_monitor_handle(HMONITOR monitor)
+{
+    return static_cast<MonitorHandle>(reinterpret_cast<std::intptr_t>(monitor));
 }
 
 }  // namespace nimbradock::os::win32
