@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace nimbradock {
@@ -69,10 +69,11 @@ std::vector<os::WindowHandle> read_app_bar_list(os::Desktop& desktop)
     std::ifstream file(*path, std::ios::binary);
     if (!file)
         return {};
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream text;
+    text << file.rdbuf();
     if (file.bad())
         return {};
-    return parse_app_bar_list(text);
+    return parse_app_bar_list(text.str());
 }
 
 void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle>& windows)

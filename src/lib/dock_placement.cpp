@@ -5,7 +5,7 @@
 #include "lib/app_bar.h"
 #include "lib/dock_geometry.h"
 #include "lib/dock_region.h"
-#include "lib/window_actions.h"
+#include "windows_manager/window_operations.h"
 
 namespace nimbradock {
 namespace {
@@ -72,9 +72,8 @@ void place_below_target(AppContext& app, os::WindowHandle window, os::WindowHand
         return;
     }
     // The foreground goes to the target, unless that would cross the elevation barrier.
-    if (desktop.foreground_window() == window &&
-        !app.discovery.behind_elevation_barrier(desktop.window_process_id(target)))
-        force_foreground(app.desktop, target);
+    if (desktop.foreground_window() == window && !wm::window_behind_elevation_barrier(app.discovery, target))
+        wm::force_foreground(desktop, target);
     const bool inserted = desktop.set_window_pos(window, target, os::Rect{}, kKeepPlace);
     if (!inserted || dock_above_target(desktop, window, target))
         desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect{}, kKeepPlace);

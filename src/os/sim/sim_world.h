@@ -3,6 +3,7 @@
 // process. Scenarios (JSON, see docs/simulated-desktop.md) load into this; SimDesktop answers the
 // platform layer's questions from it.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -14,7 +15,10 @@
 
 #include "os/clock.h"
 #include "os/monitors.h"
+#include "os/region.h"
+#include "os/pixels.h"
 #include "os/types.h"
+#include "os/window_manipulation.h"
 
 namespace nimbradock::os::sim {
 
@@ -27,6 +31,9 @@ struct SimMonitor {
     bool primary = false;
     bool info_fails = false;        // GetMonitorInfoW fails
 };
+
+// A scenario without monitors has this one: 1920 x 1080, primary.
+inline const SimMonitor kDefaultMonitor{0x10001, Rect{0, 0, 1920, 1080}, std::nullopt, true, false};
 
 struct SimTaskbar {
     AppBarEdge edge = AppBarEdge::Bottom;
@@ -74,6 +81,73 @@ struct SimWinEvent {
     WindowHandle window = kNoWindow;
 };
 
+// --- Desktop folder view ---
+
+struct SimDesktopIcon {
+    std::string name;
+    Point position;                 // relative to the virtual screen's top-left corner
+    bool unreadable = false;        // its identifier list cannot be read
+    bool position_unreadable = false;
+    bool move_fails = false;
+};
+
+struct SimFolderView {
+    bool available = true;                            // false: finding the desktop's view fails
+    std::optional<std::uint32_t> folder_flags = 0;    // nothing: the view has no IFolderView2
+    std::optional<Point> spacing = Point{75, 100};    // nothing: GetSpacing fails
+    bool count_fails = false;
+    std::vector<SimDesktopIcon> icons;
+};
+
+struct SimIconMove {
+    std::string name;
+    Point position;
+};
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+// What PrintWindow makes of a window.
+enum class SimPrint { Content, Black, Fails };
+
+// The window's content as capture sees it: its visible frame filled with one colour, the
+// invisible borders around it black.
+struct SimPixels {
+    Rgb colour{70, 130, 180};
+    SimPrint print = SimPrint::Content;
+    bool copy_fails = false;       // BitBlt of the window DC fails
+    Duration paint_delay{0};       // after leaving the minimised state it shows black this long
+};
+
+// Show-state changes a window ignores.
+struct SimRefusals {
+    bool minimize = false;
+    bool restore = false;
+    bool maximize = false;
+    bool close = false;
+};
+
+enum class SimIconAlpha {
+    Own,   // the colour bitmap carries alpha
+    Mask,  // alpha bytes all 0; the mask bitmap says what is opaque
+    None,  // alpha bytes all 0 and the mask cannot be read
+};
+
+// An icon: a square of one colour inset by an eighth of the size, transparent around it.
+struct SimIcon {
+    IconHandle handle = kNoIcon;
+    PixelSize size{32, 32};
+    Rgb colour{200, 40, 40};
+    SimIconAlpha alpha = SimIconAlpha::Own;
+    bool monochrome = false;       // no colour bitmap
+    bool unreadable = false;       // GetIconInfo fails
+    bool extracted = false;        // taken out of a file: the holder must destroy it
+};
+
+struct SimExecutableIcons {
+    IconHandle large_icon = kNoIcon;
+    IconHandle small_icon = kNoIcon;
+};
+
 struct SimWindow {
     WindowHandle handle = kNoWindow;
     std::u16string title;
@@ -96,6 +170,41 @@ struct SimWindow {
     std::optional<SimRegion> region;              // nothing: no region (the whole window)
     bool region_fails = false;                    // SetWindowRgn fails
     int region_sets = 0;                          // successful SetWindowRgn calls
+
+    // --- Window manipulation ---
+    ThreadId thread_id = 0;                      // 0: the process id plus 10000
+    bool hung = false;                           // IsHungAppWindow; messages are not answered
+    SimRefusals refuses;
+    Duration show_delay{0};                      // show-state changes take effect this much later
+    Duration reply_delay{0};                     // sent messages are answered this much later
+    Rect normal_rect{100, 100, 900, 700};        // where a restored window goes
+    Rect maximized_rect{0, 0, 1920, 1040};       // where a maximised window goes
+    bool restore_maximized = false;              // a minimised window comes back maximised
+    std::optional<Rect> frame_inset = Rect{};    // invisible borders; nothing: DWM calls fail
+    std::optional<LayeredAttributes> layered;    // set by SetLayeredWindowAttributes
+    bool layered_by_update = false;              // drawn with UpdateLayeredWindow: no attributes to read
+    bool layered_bit_locked = false;             // SetWindowLongW cannot change WS_EX_LAYERED
+    bool transitions_disabled = false;
+    bool post_fails = false;                     // PostMessageW fails (message filtering)
+    bool set_pos_fails = false;                  // SetWindowPos fails
+    std::optional<ShowCommand> pending_show;     // a delayed show-state change
+    TimePoint pending_due{};
+    std::optional<TimePoint> restored_at;        // when it last left the minimised state
+
+    // --- Pixels and icons ---
+    SimPixels pixels;
+    IconHandle icon_big = kNoIcon;               // WM_GETICON answers
+    IconHandle icon_small = kNoIcon;
+    IconHandle class_icon = kNoIcon;             // GCLP_HICON / GCLP_HICONSM
+    IconHandle class_icon_small = kNoIcon;
+
+    ThreadId thread() const { return thread_id != 0 ? thread_id : process_id + 10000; }
+};
+
+struct SimPostedMessage {
+    WindowHandle window = kNoWindow;
+    std::uint32_t message = 0;
+    std::uintptr_t wparam = 0;
 };
 
 struct SimProcess {
@@ -116,11 +225,22 @@ struct SimWorld {
     std::optional<std::u16string> own_executable_path = u"C:\\Program Files\\NimbraDock\\nimbradock.exe";
 
     // --- Window manipulation (foreground rules, attached input, placement history) ---
+    ThreadId own_thread_id = 1;
+    // SetForegroundWindow works only for a caller that shares input with the foreground
+    // window's thread (or when there is no foreground window); false lifts the rule.
+    bool foreground_lock = true;
+    std::vector<std::pair<ThreadId, ThreadId>> attached_inputs;  // (thread, attached to)
+    std::vector<SimPostedMessage> posted;                        // every posted message, in order
+    std::vector<ProcessId> allowed_foreground;                   // AllowSetForegroundWindow calls
 
     // --- Pixels and icons ---
+    std::map<IconHandle, SimIcon> icons;
+    std::map<std::u16string, SimExecutableIcons> executable_icons;
+    IconHandle next_extracted_icon = 0x70000000;
+    int extracted_icons_alive = 0;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
-    std::vector<SimMonitor> monitors{SimMonitor{.handle = 0x10001, .primary = true}};
+    std::vector<SimMonitor> monitors{kDefaultMonitor};
     std::optional<SimTaskbar> taskbar = SimTaskbar{};  // nothing: no taskbar to ask about
     std::uint32_t system_dpi = kBaseDpi;          // GetDpiForSystem; 0: the call fails
     bool work_area_query_fails = false;           // SPI_GETWORKAREA fails
@@ -136,6 +256,13 @@ struct SimWorld {
     std::vector<SimWinEvent> win_events;          // NotifyWinEvent calls, in order
 
     // --- Desktop folder view ---
+    SimFolderView folder_view;
+    std::optional<Point> virtual_screen_origin;   // nothing: the monitors' top-left corner
+    bool com_fails = false;                       // CoInitializeEx fails
+    int com_apartments = 0;                       // entered and not yet left
+    int folder_view_opens = 0;
+    int live_item_ids = 0;                        // identifier lists handed out and not yet freed
+    std::vector<SimIconMove> icon_moves;          // successful moves, in order
 
     // --- Files and environment ---
     std::optional<std::string> temp_directory;   // GetTempPathW; nothing: it fails
@@ -149,6 +276,10 @@ struct SimWorld {
 
     SimWindow* find(WindowHandle handle);
     const SimWindow* find(WindowHandle handle) const;
+    // Whether `thread` receives input together with `other` (the same thread, or joined by
+    // attachments).
+    bool shares_input(ThreadId thread, ThreadId other) const;
+    bool thread_exists(ThreadId thread) const;
 };
 
 // Reads a scenario; the error names the offending entry.

@@ -6,15 +6,12 @@
 #include <type_traits>
 
 #include "os/region.h"
+#include "os/win32/gdi_handles.h"
 #include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 
-struct RegionDeleter {
-    void operator()(HRGN region) const noexcept { DeleteObject(region); }
-};
-
-using UniqueRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, RegionDeleter>;
+using UniqueRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, GdiObjectDeleter>;
 
 class Win32Region final : public Region {
 public:
