@@ -54,9 +54,8 @@ Rect SimDesktop::app_bar_set_pos(WindowHandle window, AppBarEdge edge, const Rec
     if (registered == m_world.app_bars.end())
         return rect;
     registered->second = edge;
-    const TimePoint when = m_clock.now() + m_world.app_bar_delay;
-    end_strips(m_world, window, when);
-    m_world.reserved_strips.push_back({window, edge, rect, when, std::nullopt});
+    end_strips(m_world, window, m_clock.now() + m_world.app_bar_release_delay);
+    m_world.reserved_strips.push_back({window, edge, rect, m_clock.now() + m_world.app_bar_delay, std::nullopt});
     return rect;
 }
 
@@ -66,7 +65,7 @@ void SimDesktop::app_bar_remove(WindowHandle window)
     std::lock_guard lock(m_mutex);
     m_world.app_bar_messages.push_back({SimAppBarCall::Remove, window, AppBarEdge::Top, Rect{}});
     if (m_world.app_bars.erase(window) != 0)
-        end_strips(m_world, window, m_clock.now() + m_world.app_bar_delay);
+        end_strips(m_world, window, m_clock.now() + m_world.app_bar_release_delay);
 }
 
 }  // namespace nimbradock::os::sim

@@ -244,7 +244,8 @@ struct SimWorld {
     std::optional<SimTaskbar> taskbar = SimTaskbar{};  // nothing: no taskbar to ask about
     std::uint32_t system_dpi = kBaseDpi;          // GetDpiForSystem; 0: the call fails
     bool work_area_query_fails = false;           // SPI_GETWORKAREA fails
-    Duration app_bar_delay = std::chrono::milliseconds(30);  // until a reservation change shows
+    Duration app_bar_delay = std::chrono::milliseconds(30);  // until a new strip shows in work areas
+    Duration app_bar_release_delay = std::chrono::milliseconds(30);  // until a strip given up shows
     bool app_bars_shrink_work_area = true;        // false: the shell never adjusts work areas
     std::map<WindowHandle, AppBarEdge> app_bars;  // registered app bars and their last edge
     std::vector<SimReservedStrip> reserved_strips;
