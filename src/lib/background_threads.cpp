@@ -54,7 +54,9 @@ void BackgroundThreads::wait_all()
         }
         if (running.empty())
             return;
-        // jthread joins when destroyed.
+        // Joined without a stop request (a jthread going away would ask its thread to stop).
+        for (Running& thread : running)
+            thread.thread.join();
     }
 }
 

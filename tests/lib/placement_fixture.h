@@ -9,12 +9,22 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "lib/dispatcher.h"
 #include "os/sim/sim_desktop.h"
+
+namespace nimbradock::os {
+
+inline void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
+}
+
+}  // namespace nimbradock::os
 
 namespace nimbradock::testing {
 

@@ -124,6 +124,8 @@ public:
 
     // How many times a process was opened; lets tests see the identity cache at work.
     int open_process_count() const { return m_open_process_count.load(); }
+    // How many times monitor information was read; lets tests see how long a wait went on.
+    int monitor_info_reads() const { return m_monitor_info_reads.load(); }
     // How many icons were read (GetIconInfo or DrawIconEx) and files asked for icons; lets
     // tests see the icon caches at work.
     int icon_read_count() const { return m_icon_read_count.load(); }
@@ -151,6 +153,7 @@ private:
     int m_waiting[2] = {0, 0};
     SimClock m_clock;
     std::atomic<int> m_open_process_count{0};
+    std::atomic<int> m_monitor_info_reads{0};
     std::atomic<int> m_icon_read_count{0};
     std::atomic<int> m_icon_extract_count{0};
 };

@@ -108,6 +108,7 @@ MonitorHandle SimDesktop::monitor_from_window(WindowHandle window)
 
 std::optional<MonitorInfo> SimDesktop::monitor_info(MonitorHandle handle)
 {
+    ++m_monitor_info_reads;
     std::lock_guard lock(m_mutex);
     const SimMonitor* monitor = m_world.find_monitor(handle);
     if (!monitor || monitor->info_fails)
