@@ -267,6 +267,49 @@ TEST_F(PlacementTest, WithoutATemporaryDirectoryTheReservationStillWorks)
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
+// Desktop icons on a 75 x 100 grid: two under a top strip, one below it.
+json desktop_with_icons()
+{
+    return dock_scenario({{"folder_view",
+        {{"spacing", {75, 100}},
+            {"icons", {{{"name", "Recycle Bin"}, {"position", {0, 0}}}, {{"name", "Notes"}, {"position", {0, 100}}},
+                          {{"name", "Photos"}, {"position", {0, 200}}}}}}}});
+}
+
+TEST_F(PlacementTest, AReservationMovesDesktopIconsOutFromUnderTheStrip)
+{
+    load(desktop_with_icons());
+    place_dock_at_startup(*app, kDock);
+    call("set_dock_appbar", R"({"enabled":true})");
+    app->background.wait_all();
+    const auto world = desktop->snapshot();
+    ASSERT_EQ(world.icon_moves.size(), 2u);
+    EXPECT_EQ(world.icon_moves[0].name, "Recycle Bin");
+    EXPECT_EQ(world.icon_moves[0].position, (os::Point{0, 300}));
+    EXPECT_EQ(world.icon_moves[1].name, "Notes");
+    EXPECT_EQ(world.icon_moves[1].position, (os::Point{0, 400}));
+    EXPECT_FALSE(app->dock.desktop_icon_job.load());
+}
+
+TEST_F(PlacementTest, TwoQuickAppBarChangesStartOneIconJob)
+{
+    load(desktop_with_icons());
+    place_dock_at_startup(*app, kDock);
+    desktop->hold(os::sim::SimDesktop::Calls::FolderView);
+    call("set_dock_appbar", R"({"enabled":true})");
+    desktop->wait_for_held_callers(os::sim::SimDesktop::Calls::FolderView, 1);
+    call("set_dock_position", R"({"position":"left"})");
+    EXPECT_EQ(app_bar_calls(SimAppBarCall::SetPos), 2) << "the reservation did move";
+    desktop->release(os::sim::SimDesktop::Calls::FolderView);
+    app->background.wait_all();
+    EXPECT_EQ(desktop->snapshot().folder_view_opens, 1);
+
+    // Once the job has ended, the next change starts one again.
+    call("set_dock_position", R"({"position":"bottom"})");
+    app->background.wait_all();
+    EXPECT_EQ(desktop->snapshot().folder_view_opens, 2);
+}
+
 struct ListCase {
     const char* text;
     std::vector<os::WindowHandle> handles;
