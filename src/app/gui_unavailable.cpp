@@ -1,0 +1,18 @@
+// Builds without a webview shell (the Windows cross build until its shell exists) still answer
+// `invoke` and `--version`; starting the dock says plainly that it cannot.
+
+#include <ostream>
+
+#include "app/gui.h"
+#include "lib/cli.h"
+
+namespace nimbradock {
+
+int run_gui(const std::vector<std::string>&, std::ostream& err)
+{
+    err << "nimbradock: this build has no dock window shell; only `invoke` and `--version` are available\n"
+        << usage_text();
+    return kExitUsage;
+}
+
+}  // namespace nimbradock

@@ -1,0 +1,25 @@
+// The process entry: the command line, or the dock itself.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/gui.h"
+#include "lib/cli.h"
+#include "lib/version.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && words[0] == "--version") {
+        std::cout << nimbradock::kVersion << "\n";
+        return nimbradock::kExitOk;
+    }
+    if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
+        std::cout << nimbradock::usage_text();
+        return nimbradock::kExitOk;
+    }
+    if (!words.empty() && words[0] == "invoke")
+        return nimbradock::run_invoke({words.begin() + 1, words.end()}, std::cout, std::cerr);
+    return nimbradock::run_gui(words, std::cerr);
+}

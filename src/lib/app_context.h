@@ -1,0 +1,40 @@
+#pragma once
+// What command bodies work with: the desktop, the window model, the event emitter and the
+// shell's own operations on the dock window. One per process (or per CLI invocation / test).
+
+#include <atomic>
+#include <memory>
+
+#include "lib/event_emitter.h"
+#include "lib/executor.h"
+#include "os/desktop.h"
+#include "windows_manager/discovery.h"
+
+namespace nimbradock {
+
+// Operations only the GUI shell can carry out on the dock window. The CLI has none.
+class ShellWindow {
+public:
+    virtual ~ShellWindow() = default;
+    // Asks the dock window to close; the run loop ends when it is gone.
+    virtual void close_dock_window() = 0;
+    virtual void minimize_dock_window() = 0;
+};
+
+struct AppContext {
+    AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_)
+        : desktop(desktop_), events(events_), executor(executor_), discovery(desktop_)
+    {
+    }
+
+    os::Desktop& desktop;
+    EventEmitter& events;
+    Executor& executor;
+    wm::Discovery discovery;
+    std::unique_ptr<wm::WindowPictures> pictures = std::make_unique<wm::NoWindowPictures>();
+    // The dock window's handle on the desktop; 0 until the shell (or `--dock-window`) sets it.
+    std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
+    ShellWindow* shell = nullptr;
+};
+
+}  // namespace nimbradock

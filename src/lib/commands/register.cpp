@@ -1,0 +1,11 @@
+#include "lib/commands/register.h"
+
+namespace nimbradock {
+
+void bind_all_commands(Dispatcher& dispatcher)
+{
+    bind_window_commands(dispatcher);
+    bind_shell_commands(dispatcher);
+}
+
+}  // namespace nimbradock

@@ -1,0 +1,63 @@
+#include "lib/dispatcher.h"
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <stdexcept>
+
+namespace nimbradock {
+
+std::string unknown_command_error(std::string_view name)
+{
+    return "command " + std::string(name) + " not found";
+}
+
+Dispatcher::Dispatcher(AppContext& app) : m_app(app) {}
+
+void Dispatcher::bind(std::string_view name, CommandBody body)
+{
+    if (!find_command(name))
+        throw std::logic_error("binding a command that is not in the table: " + std::string(name));
+    m_bodies[std::string(name)] = std::move(body);
+}
+
+CommandResult Dispatcher::run(const CommandSpec& spec, const Json& args) noexcept
+{
+    try {
+        auto decoded = decode_args(spec.name, spec.args, args);
+        if (!decoded)
+            return std::unexpected(decoded.error());
+        auto body = m_bodies.find(spec.name);
+        if (body == m_bodies.end())
+            return std::unexpected("not implemented: " + std::string(spec.name));
+        return body->second(*decoded, m_app);
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string("command ") + std::string(spec.name) + " failed: " + error.what());
+    } catch (...) {
+        return std::unexpected(std::string("command ") + std::string(spec.name) + " failed");
+    }
+}
+
+void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
+{
+    const CommandSpec* spec = find_command(name);
+    if (!spec) {
+        reply(std::unexpected(unknown_command_error(name)));
+        return;
+    }
+    if (spec->runs == Runs::Main) {
+        reply(run(*spec, args));
+        return;
+    }
+    m_app.executor.spawn([this, spec, args, reply = std::move(reply)] { reply(run(*spec, args)); });
+}
+
+CommandResult Dispatcher::call(std::string_view name, const Json& args)
+{
+    auto done = std::make_shared<std::promise<CommandResult>>();
+    auto result = done->get_future();
+    dispatch(name, args, [done](CommandResult value) { done->set_value(std::move(value)); });
+    return result.get();
+}
+
+}  // namespace nimbradock

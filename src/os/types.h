@@ -1,0 +1,45 @@
+#pragma once
+// Portable value types shared by the platform layer and everything above it.
+// Conversions to the operating system's own types happen inside the backends only.
+
+#include <compare>
+#include <cstdint>
+
+namespace nimbradock::os {
+
+// A top-level window handle as the command channel carries it: a signed 64-bit integer, 0 for none.
+using WindowHandle = std::int64_t;
+inline constexpr WindowHandle kNoWindow = 0;
+
+using ProcessId = std::uint32_t;
+
+// Screen rectangle in physical pixels; right and bottom are exclusive.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    constexpr std::int32_t width() const { return right - left; }
+    constexpr std::int32_t height() const { return bottom - top; }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Window style bits the discovery rules read (same values as the Win32 constants).
+namespace style {
+inline constexpr std::uint32_t kChild = 0x40000000;
+inline constexpr std::uint32_t kVisible = 0x10000000;
+inline constexpr std::uint32_t kMinimize = 0x20000000;
+inline constexpr std::uint32_t kMaximize = 0x01000000;
+}  // namespace style
+
+namespace ex_style {
+inline constexpr std::uint32_t kTransparent = 0x00000020;
+inline constexpr std::uint32_t kToolWindow = 0x00000080;
+inline constexpr std::uint32_t kTopmost = 0x00000008;
+inline constexpr std::uint32_t kAppWindow = 0x00040000;
+inline constexpr std::uint32_t kLayered = 0x00080000;
+inline constexpr std::uint32_t kNoActivate = 0x08000000;
+}  // namespace ex_style
+
+}  // namespace nimbradock::os

@@ -1,0 +1,162 @@
+#include "text/unicode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace nimbradock::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct LowerRun {
+    char32_t first;
+    char32_t last;
+    char32_t stride;
+    std::int32_t delta;
+};
+
+constexpr LowerRun kLowerRuns[] = {
+#include "text/lowercase_table.inc"
+};
+
+void append_utf8(std::string& out, char32_t cp)
+{
+    auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
+    if (cp < 0x80) {
+        put(static_cast<unsigned>(cp));
+    } else if (cp < 0x800) {
+        put(0xC0 | static_cast<unsigned>(cp >> 6));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | static_cast<unsigned>(cp >> 12));
+        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    } else {
+        put(0xF0 | static_cast<unsigned>(cp >> 18));
+        put(0x80 | static_cast<unsigned>((cp >> 12) & 0x3F));
+        put(0x80 | static_cast<unsigned>((cp >> 6) & 0x3F));
+        put(0x80 | static_cast<unsigned>(cp & 0x3F));
+    }
+}
+
+// Decodes UTF-8 into code points; each malformed byte sequence yields one U+FFFD.
+std::vector<char32_t> decode_utf8(std::string_view text)
+{
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t cp = length == 1 ? byte : byte & (0x7Fu >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        constexpr std::array<char32_t, 5> kMinimum{0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+bool is_white_space(char32_t cp)
+{
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680
+        || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F
+        || cp == 0x3000;
+}
+
+char32_t lower_simple(char32_t cp)
+{
+    auto run = std::upper_bound(std::begin(kLowerRuns), std::end(kLowerRuns), cp,
+        [](char32_t value, const LowerRun& r) { return value < r.first; });
+    if (run == std::begin(kLowerRuns))
+        return cp;
+    --run;
+    if (cp > run->last || (cp - run->first) % run->stride != 0)
+        return cp;
+    return static_cast<char32_t>(static_cast<std::int64_t>(cp) + run->delta);
+}
+
+}  // namespace
+
+std::string utf16_to_utf8_lossy(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            append_utf8(out, kReplacement);
+        } else {
+            append_utf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::u16string utf8_to_utf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t cp : decode_utf8(text)) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string trim_unicode_whitespace(std::string_view text)
+{
+    auto points = decode_utf8(text);
+    auto first = std::find_if_not(points.begin(), points.end(), is_white_space);
+    auto last = std::find_if_not(points.rbegin(), std::make_reverse_iterator(first), is_white_space).base();
+    std::string out;
+    out.reserve(text.size());
+    for (auto it = first; it != last; ++it)
+        append_utf8(out, *it);
+    return out;
+}
+
+std::string to_lower_unicode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t cp : decode_utf8(text)) {
+        if (cp == 0x130) {
+            append_utf8(out, U'i');
+            append_utf8(out, 0x307);
+            continue;
+        }
+        append_utf8(out, lower_simple(cp));
+    }
+    return out;
+}
+
+}  // namespace nimbradock::text
