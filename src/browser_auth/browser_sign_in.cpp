@@ -1,6 +1,5 @@
 #include "browser_auth/browser_sign_in.h"
 
-#include <future>
 #include <system_error>
 #include <thread>
 
@@ -121,8 +120,7 @@ std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(const Fi
 
     std::expected<CallbackPayload, std::string> outcome;
     try {
-        auto waiter = std::async(std::launch::async, [attempt] { return wait_for_outcome(*attempt); });
-        outcome = waiter.get();
+        outcome = wait_for_outcome(*attempt);
     } catch (const std::exception& failure) {
         outcome = std::unexpected(fixed_words_and(kProcessFailure, failure.what()));
     }

@@ -50,8 +50,9 @@ public:
     // Cancels a running attempt and waits until its servers have ended.
     ~BrowserSignIn();
 
-    // Blocks until the attempt ends: the sign-in result (idToken, accessToken, email,
-    // displayName) or the error text for the view.
+    // Blocks until the attempt ends (up to the attempt's lifetime), so callers run it on a
+    // blocking worker: the sign-in result (idToken, accessToken, email, displayName) or the
+    // error text for the view.
     std::expected<nlohmann::ordered_json, std::string> start(const FirebaseWebConfig& config, UrlOpener& opener);
     // Cancels the attempt that last started, if it is still running. Only sets a flag.
     void cancel() noexcept;
