@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libjpeg-dev
-  wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick
+  wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick python3
   chromium xdg-utils
 )
 # Node.js may come from Debian or from an image that ships its own build with npm inside;

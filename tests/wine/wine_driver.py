@@ -1,0 +1,69 @@
+"""What the Wine scenarios share: the fixture program with its windows open, and one
+`nimbradock.exe invoke` at a time. run.sh has set up the display and the Wine prefix."""
+
+import json
+import os
+import selectors
+import subprocess
+import time
+
+NIMBRADOCK_EXE = os.environ["NIMBRADOCK_EXE"]
+FIXTURE_EXE = os.environ["NIMBRADOCK_FIXTURE"]
+FIXTURE_PROCESS_NAME = os.path.basename(FIXTURE_EXE)
+
+# The first Wine program of a run also starts the Wine services: allow for that.
+START_TIMEOUT_S = 120
+INVOKE_TIMEOUT_S = 120
+
+
+class Fixture:
+    """The fixture program, opened with the given window descriptions (see the fixture's
+    window_spec.h). `hwnds[i]` is the handle of description i. Ends the program on exit."""
+
+    def __init__(self, windows):
+        self.process = subprocess.Popen(
+            ["wine", FIXTURE_EXE], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.process.stdin.write(json.dumps(windows).encode())
+        self.process.stdin.close()
+        report = json.loads(self._read_line(START_TIMEOUT_S))
+        self.pid = report["pid"]
+        self.hwnds = report["hwnds"]
+
+    def _read_line(self, timeout_s):
+        deadline = time.monotonic() + timeout_s
+        selector = selectors.DefaultSelector()
+        selector.register(self.process.stdout, selectors.EVENT_READ)
+        text = b""
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not selector.select(left):
+                raise TimeoutError("the fixture did not report its windows")
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise RuntimeError(f"the fixture ended early (exit {self.process.wait()})")
+            text += chunk
+        return text.decode()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        return False
+
+
+def invoke(command, args=None):
+    """Runs `nimbradock.exe invoke COMMAND [ARGS_JSON]` and returns its JSON result; raises
+    with the program's error text when it exits non-zero."""
+    argv = ["wine", NIMBRADOCK_EXE, "invoke", command]
+    if args is not None:
+        argv.append(json.dumps(args, separators=(",", ":")))
+    done = subprocess.run(argv, capture_output=True, timeout=INVOKE_TIMEOUT_S)
+    if done.returncode != 0:
+        raise RuntimeError(f"invoke {command} exited {done.returncode}: {done.stderr.decode(errors='replace')}")
+    return json.loads(done.stdout)
