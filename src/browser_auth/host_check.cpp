@@ -15,7 +15,8 @@ bool names_own_server(const std::vector<std::string>& host_values, std::uint16_t
     if (host_values.size() != 1) return false;
     std::string host = host_values.front();
     std::ranges::transform(host, host.begin(), ascii_lower);
-    const std::string suffix = ":" + std::to_string(port);
+    std::string suffix(1, ':');
+    suffix.append(std::to_string(port));
     if (!host.ends_with(suffix)) return false;
     const std::string_view name = std::string_view(host).substr(0, host.size() - suffix.size());
     constexpr std::array<std::string_view, 3> kOwnNames = {"localhost", "127.0.0.1", "[::1]"};

@@ -2,9 +2,9 @@
 #include <bcrypt.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "os/io/secure_random.h"
-#include "os/io/system_error_text.h"
 
 namespace nimbradock::os::io {
 
@@ -12,7 +12,11 @@ std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer)
     if (buffer.size() > ULONG_MAX) return std::unexpected(std::string("random request too large"));
     const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(buffer.data()),
                                             static_cast<ULONG>(buffer.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-    if (status < 0) return std::unexpected("BCryptGenRandom failed: " + system_error_text(static_cast<int>(RtlNtStatusToDosError(status))));
+    if (status < 0) {
+        char code[16] = {};
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+        return std::unexpected("BCryptGenRandom failed with status " + std::string(code));
+    }
     return {};
 }
 

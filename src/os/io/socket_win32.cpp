@@ -30,7 +30,7 @@ bool ensure_winsock() noexcept {
 
 bool set_non_blocking_mode(SOCKET handle, bool non_blocking) noexcept {
     u_long mode = non_blocking ? 1 : 0;
-    return ioctlsocket(handle, FIONBIO, &mode) == 0;
+    return ioctlsocket(handle, static_cast<long>(FIONBIO), &mode) == 0;
 }
 
 int clamp_length(std::size_t size) noexcept { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
