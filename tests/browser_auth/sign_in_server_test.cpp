@@ -85,7 +85,7 @@ OpenedPage parse_url(const std::string& url) {
 
 struct RunningAttempt {
     OpenedPage page;
-    std::future<SignInOutcome> outcome;
+    std::shared_future<SignInOutcome> outcome;
 };
 
 class SignInServerTest : public ::testing::Test {
@@ -96,12 +96,20 @@ protected:
         const std::size_t index = m_opener.opened_count();
         RunningAttempt attempt;
         attempt.outcome = std::async(std::launch::async, [this] { return m_sign_in->start(config(), m_opener); });
+        m_started.push_back(attempt.outcome);
         attempt.page = parse_url(m_opener.wait_for_url(index));
         EXPECT_NE(attempt.page.port, 0) << "not a sign-in address: " << m_opener.wait_for_url(index);
         return attempt;
     }
 
-    void cancel_from_the_dock(std::future<SignInOutcome>& outcome) {
+    // Ends every attempt a test left running, even one the dock can no longer reach, before the
+    // fixture waits for the attempts' threads.
+    void TearDown() override {
+        m_clock->advance(kAttemptLifetime + 1s);
+        for (const auto& outcome : m_started) outcome.wait();
+    }
+
+    void cancel_from_the_dock(std::shared_future<SignInOutcome>& outcome) {
         m_sign_in->cancel();
         EXPECT_EQ(error_of(outcome), "cancelled");
     }
@@ -110,13 +118,13 @@ protected:
         return {"key", "demo.firebaseapp.com", "demo", "demo.appspot.com", "42", "1:42:web:1"};
     }
 
-    static SignInOutcome outcome_of(std::future<SignInOutcome>& outcome) {
+    static SignInOutcome outcome_of(const std::shared_future<SignInOutcome>& outcome) {
         if (outcome.wait_for(kOutcomeWait) != std::future_status::ready) return std::unexpected("(still running)");
         return outcome.get();
     }
 
     // The error text of an attempt, or a note that it succeeded.
-    static std::string error_of(std::future<SignInOutcome>& outcome) {
+    static std::string error_of(const std::shared_future<SignInOutcome>& outcome) {
         const SignInOutcome result = outcome_of(outcome);
         return result ? "(succeeded: " + result->dump() + ")" : result.error();
     }
@@ -135,6 +143,7 @@ protected:
     }
 
     RecordingOpener m_opener;
+    std::vector<std::shared_future<SignInOutcome>> m_started;
     std::shared_ptr<ShiftedClock> m_clock = std::make_shared<ShiftedClock>();
     ListenerFactory m_bind = &os::io::TcpListener::bind;
     std::unique_ptr<BrowserSignIn> m_sign_in = std::make_unique<BrowserSignIn>(

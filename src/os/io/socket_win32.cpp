@@ -33,6 +33,12 @@ bool set_non_blocking_mode(SOCKET handle, bool non_blocking) noexcept {
     return ioctlsocket(handle, static_cast<long>(FIONBIO), &mode) == 0;
 }
 
+// Like socket(), but the handle is not inherited by programs we start (the browser among them),
+// so closing our listener really frees the port.
+SOCKET open_socket(int family) noexcept {
+    return WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+}
+
 int clamp_length(std::size_t size) noexcept { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
 
 }  // namespace
@@ -40,7 +46,7 @@ int clamp_length(std::size_t size) noexcept { return size > INT_MAX ? INT_MAX : 
 SocketResult<TcpStream> TcpStream::connect(LoopbackAddress address, std::uint16_t port) {
     if (!ensure_winsock()) return std::unexpected(last_error());
     const LoopbackSockaddr target = loopback_sockaddr(address, port);
-    const SOCKET handle = ::socket(target.family, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET handle = open_socket(target.family);
     if (handle == INVALID_SOCKET) return std::unexpected(last_error());
     TcpStream stream(socket_of(handle));
     if (::connect(handle, target.address(), target.length) != 0) return std::unexpected(last_error());
@@ -93,7 +99,7 @@ void TcpStream::close() noexcept {
 SocketResult<TcpListener> TcpListener::bind(LoopbackAddress address, std::uint16_t port) {
     if (!ensure_winsock()) return std::unexpected(last_error());
     const LoopbackSockaddr local = loopback_sockaddr(address, port);
-    const SOCKET handle = ::socket(local.family, SOCK_STREAM, IPPROTO_TCP);
+    const SOCKET handle = open_socket(local.family);
     if (handle == INVALID_SOCKET) return std::unexpected(last_error());
     TcpListener listener(socket_of(handle));
     // Nobody else may take over our port while we listen on it.
