@@ -95,11 +95,11 @@ std::string_view type_name(ArgType type)
 Json command_table_json()
 {
     Json table = Json::array();
-    for (const CommandSpec& spec : command_table()) {
+    for (const CommandSpec& command : command_table()) {
         Json args = Json::array();
-        for (const ArgSpec& arg : spec.args)
+        for (const ArgSpec& arg : command.args)
             args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.presence == Presence::Optional}});
-        table.push_back({{"name", spec.name}, {"runs", spec.runs == Runs::Main ? "main" : "worker"}, {"args", args}});
+        table.push_back({{"name", command.name}, {"runs", command.runs == Runs::Main ? "main" : "worker"}, {"args", args}});
     }
     return table;
 }
