@@ -75,6 +75,18 @@ public:
     virtual std::optional<std::uint32_t> own_token_elevation() = 0;
     // Full path of the running executable; nothing when unknown.
     virtual std::optional<std::u16string> own_executable_path() = 0;
+
+    // --- Window manipulation: show states, placement, Z order, foreground, messages --------
+
+    // --- Pixels and icons --------------------------------------------------------------
+
+    // --- Monitors, DPI, taskbar and app-bar reservations ---------------------------------
+
+    // --- Window regions and accessibility notices ----------------------------------------
+
+    // --- Desktop folder view (desktop icons) ---------------------------------------------
+
+    // --- Files and environment -----------------------------------------------------------
 };
 
 }  // namespace nimbradock::os

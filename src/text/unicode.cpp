@@ -55,7 +55,7 @@ std::vector<char32_t> decode_utf8(std::string_view text)
             ++i;
             continue;
         }
-        char32_t cp = length == 1 ? byte : byte & (0x7F >> length);
+        char32_t cp = length == 1 ? byte : byte & (0x7Fu >> length);
         bool valid = true;
         for (std::size_t k = 1; k < length; ++k) {
             auto next = static_cast<unsigned char>(text[i + k]);

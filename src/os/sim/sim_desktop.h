@@ -56,6 +56,18 @@ public:
     std::optional<std::uint32_t> own_token_elevation() override;
     std::optional<std::u16string> own_executable_path() override;
 
+    // --- Window manipulation ---
+
+    // --- Pixels and icons ---
+
+    // --- Monitors, DPI, taskbar and app-bar reservations ---
+
+    // --- Window regions and accessibility notices ---
+
+    // --- Desktop folder view ---
+
+    // --- Files and environment ---
+
     // How many times a process was opened; lets tests see the identity cache at work.
     int open_process_count() const { return m_open_process_count.load(); }
 

@@ -75,7 +75,7 @@ constexpr FlagName kExStyleFlags[] = {
 template <std::size_t N>
 std::uint32_t read_flags(const json& value, const std::string& where, const FlagName (&names)[N])
 {
-    if (value.is_number_unsigned())
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
         return value.get<std::uint32_t>();
     if (!value.is_array())
         fail(where, "must be a number or an array of flag names");
@@ -150,7 +150,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
         const json& cloaked = entry["cloaked"];
         if (cloaked == "fails")
             window.cloaked = std::nullopt;
-        else if (cloaked.is_number_unsigned())
+        else if (cloaked.is_number_integer() && cloaked.get<std::int64_t>() >= 0)
             window.cloaked = cloaked.get<std::uint32_t>();
         else
             fail(where + ".cloaked", "must be a number or \"fails\"");
@@ -171,7 +171,7 @@ void read_process(const json& entry, SimWorld& world, const std::string& where)
 {
     check_keys(entry, where, {"pid", "path", "module", "open", "elevated"});
     SimProcess process;
-    if (!entry.contains("pid") || !entry["pid"].is_number_unsigned())
+    if (!entry.contains("pid") || !entry["pid"].is_number_integer() || entry["pid"].get<std::int64_t>() < 0)
         fail(where, "needs an unsigned \"pid\"");
     process.id = entry["pid"].get<ProcessId>();
     process.can_open = entry.value("open", true);

@@ -49,6 +49,18 @@ struct SimWorld {
     std::optional<std::uint32_t> own_token_elevation = 0;
     std::optional<std::u16string> own_executable_path = u"C:\\Program Files\\NimbraDock\\nimbradock.exe";
 
+    // --- Window manipulation (foreground rules, attached input, placement history) ---
+
+    // --- Pixels and icons ---
+
+    // --- Monitors, DPI, taskbar and app-bar reservations ---
+
+    // --- Window regions and accessibility notices ---
+
+    // --- Desktop folder view ---
+
+    // --- Files and environment ---
+
     SimWindow* find(WindowHandle handle);
     const SimWindow* find(WindowHandle handle) const;
 };

@@ -33,6 +33,18 @@ public:
     std::optional<std::uint32_t> own_token_elevation() override;
     std::optional<std::u16string> own_executable_path() override;
 
+    // --- Window manipulation ---
+
+    // --- Pixels and icons ---
+
+    // --- Monitors, DPI, taskbar and app-bar reservations ---
+
+    // --- Window regions and accessibility notices ---
+
+    // --- Desktop folder view ---
+
+    // --- Files and environment ---
+
 private:
     SteadyClock m_clock;
 };

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/cli.h"
+
+namespace nimbradock {
+namespace {
+
+struct InvokeRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+InvokeRun invoke(const std::vector<std::string>& args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    int code = run_invoke(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scenario = ::testing::TempDir() + "cli_scenario.json";
+        std::ofstream(scenario) << R"({
+            "processes": [{"pid": 10, "path": "C:\\Apps\\notes.exe"}],
+            "foreground": 7,
+            "windows": [{"hwnd": 7, "title": "Notes", "pid": 10}, {"hwnd": 8, "title": "", "pid": 10}]
+        })";
+    }
+    std::string scenario;
+};
+
+TEST_F(CliTest, PrintsTheResultAsJson)
+{
+    InvokeRun run = invoke({"--desktop", "sim:" + scenario, "get_windows", R"({"includeThumbnails":false})"});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    auto records = nlohmann::json::parse(run.out);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["title"], "Notes");
+    EXPECT_EQ(records[0]["is_active"], true);
+}
+
+TEST_F(CliTest, ExitCodes)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err_part;
+    };
+    const Case cases[] = {
+        {{"--desktop", "sim:" + scenario, "get_windows", R"({"includeThumbnails":"yes"})"}, kExitCommandFailed, "`includeThumbnails`"},
+        {{"--desktop", "sim:" + scenario, "no_such_command"}, kExitCommandFailed, "not found"},
+        {{"--desktop", "sim:" + scenario, "list_installed_apps"}, kExitCommandFailed, "not implemented: list_installed_apps"},
+        {{}, kExitUsage, "usage"},
+        {{"--desktop", "sim:" + scenario, "get_windows", "[1]"}, kExitUsage, "JSON object"},
+        {{"--desktop", "sim:" + scenario, "get_windows", "{"}, kExitUsage, "JSON object"},
+        {{"--desktop", "sim:/no/such/file.json", "get_windows"}, kExitUsage, "cannot open"},
+        {{"--desktop", "x11", "get_windows"}, kExitUsage, "unknown desktop"},
+        {{"--dock-window", "abc", "get_windows"}, kExitUsage, "--dock-window"},
+        {{"--bogus", "get_windows"}, kExitUsage, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        InvokeRun run = invoke(c.args);
+        EXPECT_EQ(run.code, c.code) << c.err_part << ": " << run.err;
+        EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace nimbradock
