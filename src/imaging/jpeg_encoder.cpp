@@ -1,11 +1,13 @@
 #include "imaging/jpeg_encoder.h"
 
+#include "imaging/jpeg_colour.h"
 #include "imaging/jpeg_dct.h"
 #include "imaging/jpeg_huffman.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace nimbradock::imaging {
 
@@ -15,11 +17,15 @@ namespace {
 
 constexpr int kComponents = 3;
 constexpr int kMaxDimension = 65535;
-// With 8-bit samples an AC coefficient needs at most 10 bits; clamping keeps a rounding
-// accident from producing a size baseline decoders reject.
-constexpr int kMaxAc = 1023;
 
-using Coefficients = std::vector<std::int16_t>; // 64 per block, zigzag order
+// Quantised coefficients, 64 per block in the transform's output layout, with one bit per
+// coefficient in transmission (zigzag) order telling whether it is non-zero, so that runs
+// of zeros are skipped, not walked.
+// Every value is written before it is read, so the storage is not cleared first.
+struct Coefficients {
+    std::unique_ptr<std::int16_t[]> values;
+    std::vector<std::uint64_t> nonzero;
+};
 
 struct Plane {
     const QuantTable* quant;
@@ -27,39 +33,50 @@ struct Plane {
     Coefficients coefficients;
 };
 
-// The input planes of one 8 x 8 block, level-shifted. Pixels past the right and bottom
-// edges repeat the last column and row, which keeps partial blocks smooth.
-void load_block(const RgbImage& image, int block_x, int block_y, std::array<Block, kComponents>& planes)
-{
-    auto const width = static_cast<std::size_t>(image.width);
-    int const last_x = image.width - 1;
-    int const last_y = image.height - 1;
-    for (int y = 0; y < 8; ++y) {
-        auto const row = static_cast<std::size_t>(std::min(block_y * 8 + y, last_y));
-        const std::uint8_t* line = image.rgb.data() + row * width * 3;
-        for (int x = 0; x < 8; ++x) {
-            auto const column = static_cast<std::size_t>(std::min(block_x * 8 + x, last_x));
-            const std::uint8_t* p = line + column * 3;
-            float const r = p[0];
-            float const g = p[1];
-            float const b = p[2];
-            auto const i = static_cast<std::size_t>(y * 8 + x);
-            planes[0][i] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
-            planes[1][i] = -0.168736f * r - 0.331264f * g + 0.5f * b;
-            planes[2][i] = 0.5f * r - 0.418688f * g - 0.081312f * b;
+// Eight rows of the picture, one row of blocks, as three level-shifted planes (Y, Cb, Cr).
+// Pixels past the right and bottom edges repeat the last column and row, which keeps partial
+// blocks smooth and their coefficients small.
+class BlockRow {
+public:
+    explicit BlockRow(std::size_t blocks_across)
+        : m_stride(blocks_across * 8)
+    {
+        for (auto& plane : m_planes)
+            plane.resize(m_stride * 8);
+    }
+
+    void convert(const RgbImage& image, std::size_t block_row)
+    {
+        auto const width = static_cast<std::size_t>(image.width);
+        auto const height = static_cast<std::size_t>(image.height);
+        for (std::size_t y = 0; y < 8; ++y) {
+            auto const source_row = block_row * 8 + y;
+            if (source_row >= height) {
+                for (auto& plane : m_planes)
+                    std::copy_n(plane.data() + (y - 1) * m_stride, m_stride, plane.data() + y * m_stride);
+                continue;
+            }
+            float* luma = m_planes[0].data() + y * m_stride;
+            float* blue = m_planes[1].data() + y * m_stride;
+            float* red = m_planes[2].data() + y * m_stride;
+            rgb_to_ycbcr_row(image.rgb.data() + source_row * width * 3, width, luma, blue, red);
+            for (auto* row : {luma, blue, red})
+                std::fill(row + width, row + m_stride, row[width - 1]);
         }
     }
-}
 
-void quantise(const Block& block, const std::array<float, kBlockSize>& multipliers, std::int16_t* out)
-{
-    for (std::size_t i = 0; i < kBlockSize; ++i) {
-        auto const natural = kZigzag[i];
-        float const scaled = block[natural] * multipliers[natural];
-        auto const rounded = static_cast<int>(std::lround(scaled));
-        out[i] = static_cast<std::int16_t>(std::clamp(rounded, -kMaxAc, kMaxAc));
+    // The samples of one block of one component, rows `stride()` apart.
+    const float* block(std::size_t component, std::size_t block_column) const
+    {
+        return m_planes[component].data() + block_column * 8;
     }
-}
+
+    std::size_t stride() const { return m_stride; }
+
+private:
+    std::size_t m_stride;
+    std::array<std::vector<float>, kComponents> m_planes;
+};
 
 // Number of bits of |value|: the JPEG "size" category.
 int magnitude_bits(int value)
@@ -75,28 +92,29 @@ std::uint32_t magnitude_code(int value, int bits)
     return static_cast<std::uint32_t>(v) & ((1u << bits) - 1);
 }
 
-// Walks the symbols of one block; `dc` gets (size, value) of the DC difference, `ac` gets
-// (run/size symbol, value, size) for each AC symbol including ZRL and EOB.
+constexpr int kZeroRunLength = 0xF0; // ZRL: sixteen zeros
+constexpr int kEndOfBlock = 0x00;
+
+// Walks the symbols of one block: `dc`(size, value) for the DC difference, then
+// `ac`(run/size symbol, value, size) for each AC symbol including ZRL and EOB.
 template<typename Dc, typename Ac>
-void for_each_symbol(const std::int16_t* block, int previous_dc, Dc&& dc, Ac&& ac)
+void for_each_symbol(const std::int16_t* block, std::uint64_t nonzero, int previous_dc, Dc&& dc, Ac&& ac)
 {
     int const diff = block[0] - previous_dc;
     dc(magnitude_bits(diff), diff);
-    int run = 0;
-    for (int k = 1; k < kBlockSize; ++k) {
-        int const value = block[k];
-        if (value == 0) {
-            ++run;
-            continue;
-        }
+    int last = 0;
+    for (auto rest = nonzero & ~std::uint64_t{1}; rest != 0; rest &= rest - 1) {
+        int const k = std::countr_zero(rest);
+        int run = k - last - 1;
         for (; run > 15; run -= 16)
-            ac(0xF0, 0, 0);
+            ac(kZeroRunLength, 0, 0);
+        int const value = block[kOutputZigzag[static_cast<std::size_t>(k)]];
         int const size = magnitude_bits(value);
         ac((run << 4) | size, value, size);
-        run = 0;
+        last = k;
     }
-    if (run > 0)
-        ac(0x00, 0, 0);
+    if (last != kBlockSize - 1)
+        ac(kEndOfBlock, 0, 0);
 }
 
 struct TablePair {
@@ -104,25 +122,32 @@ struct TablePair {
     HuffmanTable ac;
 };
 
-// Luminance uses the first pair, both chrominance planes the second.
-std::array<TablePair, 2> fit_tables(const std::array<Plane, kComponents>& planes, std::size_t blocks)
-{
-    std::array<SymbolCounts, 2> dc_counts{};
-    std::array<SymbolCounts, 2> ac_counts{};
-    for (std::size_t c = 0; c < kComponents; ++c) {
-        auto const t = c == 0 ? 0u : 1u;
-        int previous_dc = 0;
-        for (std::size_t b = 0; b < blocks; ++b) {
-            const std::int16_t* block = planes[c].coefficients.data() + b * kBlockSize;
-            for_each_symbol(
-                block, previous_dc, [&](int size, int) { ++dc_counts[t][static_cast<std::size_t>(size)]; },
-                [&](int symbol, int, int) { ++ac_counts[t][static_cast<std::size_t>(symbol)]; });
-            previous_dc = block[0];
-        }
+// Symbol counts per table pair (luminance first, both chrominance planes second), gathered
+// block by block while the coefficients are still in cache.
+class SymbolStatistics {
+public:
+    void count(std::size_t component, const std::int16_t* block, std::uint64_t nonzero)
+    {
+        auto const pair = component == 0 ? 0u : 1u;
+        auto& dc = m_dc[pair];
+        auto& ac = m_ac[pair];
+        for_each_symbol(
+            block, nonzero, m_previous_dc[component], [&](int size, int) { ++dc[static_cast<std::size_t>(size)]; },
+            [&](int symbol, int, int) { ++ac[static_cast<std::size_t>(symbol)]; });
+        m_previous_dc[component] = block[0];
     }
-    return {TablePair{build_huffman_table(dc_counts[0]), build_huffman_table(ac_counts[0])},
-            TablePair{build_huffman_table(dc_counts[1]), build_huffman_table(ac_counts[1])}};
-}
+
+    std::array<TablePair, 2> fit_tables() const
+    {
+        return {TablePair{build_huffman_table(m_dc[0]), build_huffman_table(m_ac[0])},
+                TablePair{build_huffman_table(m_dc[1]), build_huffman_table(m_ac[1])}};
+    }
+
+private:
+    std::array<SymbolCounts, 2> m_dc{};
+    std::array<SymbolCounts, 2> m_ac{};
+    std::array<int, kComponents> m_previous_dc{};
+};
 
 void put_u16(std::vector<std::uint8_t>& out, int value)
 {
@@ -187,23 +212,21 @@ void write_scan(std::vector<std::uint8_t>& out, const std::array<Plane, kCompone
                 const std::array<TablePair, 2>& tables)
 {
     BitWriter writer(out);
+    // One put per symbol: the code followed by its extra bits, at most 16 + 11 bits.
+    auto const put_symbol = [&writer](const HuffmanTable& table, int symbol, int value, int size) {
+        auto const s = static_cast<std::size_t>(symbol);
+        writer.put(std::uint32_t{table.codes[s]} << size | magnitude_code(value, size), table.lengths[s] + size);
+    };
     std::array<int, kComponents> previous_dc{};
     for (std::size_t b = 0; b < blocks; ++b) {
         for (std::size_t c = 0; c < kComponents; ++c) {
             auto const& pair = tables[c == 0 ? 0 : 1];
-            const std::int16_t* block = planes[c].coefficients.data() + b * kBlockSize;
+            auto const& coefficients = planes[c].coefficients;
+            const std::int16_t* block = coefficients.values.get() + b * kBlockSize;
             for_each_symbol(
-                block, previous_dc[c],
-                [&](int size, int value) {
-                    auto const s = static_cast<std::size_t>(size);
-                    writer.put(pair.dc.codes[s], pair.dc.lengths[s]);
-                    writer.put(magnitude_code(value, size), size);
-                },
-                [&](int symbol, int value, int size) {
-                    auto const s = static_cast<std::size_t>(symbol);
-                    writer.put(pair.ac.codes[s], pair.ac.lengths[s]);
-                    writer.put(magnitude_code(value, size), size);
-                });
+                block, coefficients.nonzero[b], previous_dc[c],
+                [&](int size, int value) { put_symbol(pair.dc, size, value, size); },
+                [&](int symbol, int value, int size) { put_symbol(pair.ac, symbol, value, size); });
             previous_dc[c] = block[0];
         }
     }
@@ -233,22 +256,29 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImag
         Plane{&chrominance, quant_multipliers(chrominance), {}},
         Plane{&chrominance, quant_multipliers(chrominance), {}},
     };
-    for (auto& plane : planes)
-        plane.coefficients.resize(blocks * kBlockSize);
+    for (auto& plane : planes) {
+        plane.coefficients.values = std::make_unique_for_overwrite<std::int16_t[]>(blocks * kBlockSize);
+        plane.coefficients.nonzero.resize(blocks);
+    }
 
-    std::array<Block, kComponents> samples{};
+    BlockRow row(blocks_across);
+    SymbolStatistics statistics;
+    Block block{};
     std::size_t b = 0;
     for (std::size_t by = 0; by < blocks_down; ++by) {
+        row.convert(image, by);
         for (std::size_t bx = 0; bx < blocks_across; ++bx, ++b) {
-            load_block(image, static_cast<int>(bx), static_cast<int>(by), samples);
             for (std::size_t c = 0; c < kComponents; ++c) {
-                forward_dct_scaled(samples[c]);
-                quantise(samples[c], planes[c].multipliers, planes[c].coefficients.data() + b * kBlockSize);
+                forward_dct_scaled(row.block(c, bx), row.stride(), block);
+                auto& coefficients = planes[c].coefficients;
+                auto* values = coefficients.values.get() + b * kBlockSize;
+                coefficients.nonzero[b] = quantise(block, planes[c].multipliers, values);
+                statistics.count(c, values, coefficients.nonzero[b]);
             }
         }
     }
 
-    auto const tables = fit_tables(planes, blocks);
+    auto const tables = statistics.fit_tables();
     std::vector<std::uint8_t> out;
     out.reserve(1024 + *bytes / 4);
     write_headers(out, image, planes, tables);

@@ -97,17 +97,38 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std:
     put_u32(out, static_cast<std::uint32_t>(crc));
 }
 
+// zlib's window need not be larger than the data: a small window also means small tables,
+// which matters for 32 x 32 icons (the default window and hash take about 256 KiB).
+int window_bits_for(std::size_t length)
+{
+    int bits = 9;
+    while (bits < 15 && (std::size_t{1} << bits) < length)
+        ++bits;
+    return bits;
+}
+
 std::expected<std::vector<std::uint8_t>, ImagingError> deflate_all(const std::vector<std::uint8_t>& input)
 {
-    // uLong is 32 bits on Windows.
-    if (input.size() > std::numeric_limits<uLong>::max() / 2)
+    // zlib counts in uInt and uLong, both 32 bits on Windows.
+    if (input.size() > std::numeric_limits<uInt>::max() / 2)
         return std::unexpected(ImagingError::ImageTooLarge);
-    auto const source_length = static_cast<uLong>(input.size());
-    uLongf length = compressBound(source_length);
-    std::vector<std::uint8_t> out(length);
-    if (compress2(out.data(), &length, input.data(), source_length, Z_BEST_COMPRESSION) != Z_OK)
+    z_stream stream{};
+    int const window_bits = window_bits_for(input.size());
+    int const memory_level = std::clamp(window_bits - 7, 1, 8);
+    // Z_FILTERED suits the small residues that PNG row filters leave. Level 9 saves about 1 %
+    // on icons at three times the cost of the default level.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, memory_level, Z_FILTERED) != Z_OK)
         return std::unexpected(ImagingError::CompressionFailed);
-    out.resize(length);
+    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(input.size())));
+    stream.next_in = const_cast<Bytef*>(input.data()); // zlib's input pointer is not const
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    int const result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::unexpected(ImagingError::CompressionFailed);
     return out;
 }
 

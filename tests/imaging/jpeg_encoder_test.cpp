@@ -144,6 +144,40 @@ TEST(JpegEncoder, RefusesPicturesItCannotWrite)
               ImagingError::ImageTooLarge);
 }
 
+// Grey pixels have Cb = Cr = 0 and Y = grey - 128, so the luminance coefficients of a grey
+// picture can be worked out here from the definition: round(F(u, v) / q(u, v)). Noise puts
+// energy at every frequency, so a transposed table or a misplaced coefficient shows.
+TEST(JpegEncoder, LuminanceCoefficientsAreTheDefinedDctOverTheTable)
+{
+    std::mt19937 random(9);
+    RgbImage picture{16, 8, {}};
+    for (int i = 0; i < 16 * 8; ++i) {
+        auto const grey = static_cast<std::uint8_t>(random() & 0xFF);
+        picture.rgb.insert(picture.rgb.end(), {grey, grey, grey});
+    }
+    auto const blocks = testing::read_coefficients(encode_or_fail(picture), 0);
+    ASSERT_TRUE(blocks.has_value()) << blocks.error();
+    ASSERT_EQ(blocks->size(), 2u);
+    auto const table = testing::libjpeg_quant_table(0, 82);
+    auto const c = [](int k) { return k == 0 ? 1.0 / std::sqrt(2.0) : 1.0; };
+    for (std::size_t b = 0; b < 2; ++b) {
+        for (int v = 0; v < 8; ++v) {
+            for (int u = 0; u < 8; ++u) {
+                double sum = 0.0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        auto const pixel = static_cast<std::size_t>(y * 16 + static_cast<int>(b) * 8 + x) * 3;
+                        sum += (picture.rgb[pixel] - 128.0) * std::cos((2 * x + 1) * u * M_PI / 16)
+                            * std::cos((2 * y + 1) * v * M_PI / 16);
+                    }
+                auto const i = static_cast<std::size_t>(v * 8 + u);
+                double const exact = 0.25 * c(u) * c(v) * sum / table[i];
+                EXPECT_NEAR((*blocks)[b][i], exact, 0.51) << "block " << b << " u " << u << " v " << v;
+            }
+        }
+    }
+}
+
 // The fast transform folds its scale factors into the quantisation multipliers; with a table
 // of ones the product must be the DCT as JPEG defines it, at every frequency.
 TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
@@ -167,7 +201,7 @@ TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
                     for (int x = 0; x < 8; ++x)
                         sum += double{block[static_cast<std::size_t>(y * 8 + x)]}
                             * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
-                auto const i = static_cast<std::size_t>(v * 8 + u);
+                auto const i = jpeg::dct_output_index(u, v);
                 EXPECT_NEAR(double{fast[i] * multipliers[i]}, 0.25 * c(u) * c(v) * sum, 0.01) << "u " << u << " v " << v;
             }
         }
