@@ -2,12 +2,9 @@
 
 #include "imaging/jpeg_colour.h"
 #include "imaging/jpeg_dct.h"
-#include "imaging/jpeg_huffman.h"
+#include "imaging/jpeg_entropy.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <memory>
 
 namespace nimbradock::imaging {
 
@@ -15,22 +12,11 @@ using namespace jpeg;
 
 namespace {
 
-constexpr int kComponents = 3;
 constexpr int kMaxDimension = 65535;
-
-// Quantised coefficients, 64 per block in the transform's output layout, with one bit per
-// coefficient in transmission (zigzag) order telling whether it is non-zero, so that runs
-// of zeros are skipped, not walked.
-// Every value is written before it is read, so the storage is not cleared first.
-struct Coefficients {
-    std::unique_ptr<std::int16_t[]> values;
-    std::vector<std::uint64_t> nonzero;
-};
 
 struct Plane {
     const QuantTable* quant;
     std::array<float, kBlockSize> multipliers;
-    Coefficients coefficients;
 };
 
 // Eight rows of the picture, one row of blocks, as three level-shifted planes (Y, Cb, Cr).
@@ -78,77 +64,6 @@ private:
     std::array<std::vector<float>, kComponents> m_planes;
 };
 
-// Number of bits of |value|: the JPEG "size" category.
-int magnitude_bits(int value)
-{
-    return static_cast<int>(std::bit_width(static_cast<unsigned>(value < 0 ? -value : value)));
-}
-
-// The extra bits after a size category: the value itself, or for negatives its ones'
-// complement in `bits` bits.
-std::uint32_t magnitude_code(int value, int bits)
-{
-    auto const v = value < 0 ? value - 1 : value;
-    return static_cast<std::uint32_t>(v) & ((1u << bits) - 1);
-}
-
-constexpr int kZeroRunLength = 0xF0; // ZRL: sixteen zeros
-constexpr int kEndOfBlock = 0x00;
-
-// Walks the symbols of one block: `dc`(size, value) for the DC difference, then
-// `ac`(run/size symbol, value, size) for each AC symbol including ZRL and EOB.
-template<typename Dc, typename Ac>
-void for_each_symbol(const std::int16_t* block, std::uint64_t nonzero, int previous_dc, Dc&& dc, Ac&& ac)
-{
-    int const diff = block[0] - previous_dc;
-    dc(magnitude_bits(diff), diff);
-    int last = 0;
-    for (auto rest = nonzero & ~std::uint64_t{1}; rest != 0; rest &= rest - 1) {
-        int const k = std::countr_zero(rest);
-        int run = k - last - 1;
-        for (; run > 15; run -= 16)
-            ac(kZeroRunLength, 0, 0);
-        int const value = block[kOutputZigzag[static_cast<std::size_t>(k)]];
-        int const size = magnitude_bits(value);
-        ac((run << 4) | size, value, size);
-        last = k;
-    }
-    if (last != kBlockSize - 1)
-        ac(kEndOfBlock, 0, 0);
-}
-
-struct TablePair {
-    HuffmanTable dc;
-    HuffmanTable ac;
-};
-
-// Symbol counts per table pair (luminance first, both chrominance planes second), gathered
-// block by block while the coefficients are still in cache.
-class SymbolStatistics {
-public:
-    void count(std::size_t component, const std::int16_t* block, std::uint64_t nonzero)
-    {
-        auto const pair = component == 0 ? 0u : 1u;
-        auto& dc = m_dc[pair];
-        auto& ac = m_ac[pair];
-        for_each_symbol(
-            block, nonzero, m_previous_dc[component], [&](int size, int) { ++dc[static_cast<std::size_t>(size)]; },
-            [&](int symbol, int, int) { ++ac[static_cast<std::size_t>(symbol)]; });
-        m_previous_dc[component] = block[0];
-    }
-
-    std::array<TablePair, 2> fit_tables() const
-    {
-        return {TablePair{build_huffman_table(m_dc[0]), build_huffman_table(m_ac[0])},
-                TablePair{build_huffman_table(m_dc[1]), build_huffman_table(m_ac[1])}};
-    }
-
-private:
-    std::array<SymbolCounts, 2> m_dc{};
-    std::array<SymbolCounts, 2> m_ac{};
-    std::array<int, kComponents> m_previous_dc{};
-};
-
 void put_u16(std::vector<std::uint8_t>& out, int value)
 {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -163,7 +78,7 @@ void put_marker(std::vector<std::uint8_t>& out, std::uint8_t marker, int payload
 }
 
 void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const std::array<Plane, kComponents>& planes,
-                   const std::array<TablePair, 2>& tables)
+                   const ScanTables& tables)
 {
     out.insert(out.end(), {0xFF, 0xD8}); // SOI
 
@@ -208,31 +123,6 @@ void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const 
     out.insert(out.end(), {0, 63, 0});
 }
 
-void write_scan(std::vector<std::uint8_t>& out, const std::array<Plane, kComponents>& planes, std::size_t blocks,
-                const std::array<TablePair, 2>& tables)
-{
-    BitWriter writer(out);
-    // One put per symbol: the code followed by its extra bits, at most 16 + 11 bits.
-    auto const put_symbol = [&writer](const HuffmanTable& table, int symbol, int value, int size) {
-        auto const s = static_cast<std::size_t>(symbol);
-        writer.put(std::uint32_t{table.codes[s]} << size | magnitude_code(value, size), table.lengths[s] + size);
-    };
-    std::array<int, kComponents> previous_dc{};
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (std::size_t c = 0; c < kComponents; ++c) {
-            auto const& pair = tables[c == 0 ? 0 : 1];
-            auto const& coefficients = planes[c].coefficients;
-            const std::int16_t* block = coefficients.values.get() + b * kBlockSize;
-            for_each_symbol(
-                block, coefficients.nonzero[b], previous_dc[c],
-                [&](int size, int value) { put_symbol(pair.dc, size, value, size); },
-                [&](int symbol, int value, int size) { put_symbol(pair.ac, symbol, value, size); });
-            previous_dc[c] = block[0];
-        }
-    }
-    writer.finish();
-}
-
 } // namespace
 
 std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImage& image, int quality)
@@ -251,38 +141,35 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImag
     auto const blocks_down = static_cast<std::size_t>((image.height + 7) / 8);
     auto const blocks = blocks_across * blocks_down;
 
-    std::array<Plane, kComponents> planes{
-        Plane{&luminance, quant_multipliers(luminance), {}},
-        Plane{&chrominance, quant_multipliers(chrominance), {}},
-        Plane{&chrominance, quant_multipliers(chrominance), {}},
+    std::array<Plane, kComponents> const planes{
+        Plane{&luminance, quant_multipliers(luminance)},
+        Plane{&chrominance, quant_multipliers(chrominance)},
+        Plane{&chrominance, quant_multipliers(chrominance)},
     };
-    for (auto& plane : planes) {
-        plane.coefficients.values = std::make_unique_for_overwrite<std::int16_t[]>(blocks * kBlockSize);
-        plane.coefficients.nonzero.resize(blocks);
-    }
 
+    // First pass: transform and quantise every block, keep it, and count its symbols.
     BlockRow row(blocks_across);
+    CoefficientStream stream(blocks * kComponents);
     SymbolStatistics statistics;
     Block block{};
-    std::size_t b = 0;
+    std::array<std::int16_t, kBlockSize> quantised{};
     for (std::size_t by = 0; by < blocks_down; ++by) {
         row.convert(image, by);
-        for (std::size_t bx = 0; bx < blocks_across; ++bx, ++b) {
+        for (std::size_t bx = 0; bx < blocks_across; ++bx) {
             for (std::size_t c = 0; c < kComponents; ++c) {
                 forward_dct_scaled(row.block(c, bx), row.stride(), block);
-                auto& coefficients = planes[c].coefficients;
-                auto* values = coefficients.values.get() + b * kBlockSize;
-                coefficients.nonzero[b] = quantise(block, planes[c].multipliers, values);
-                statistics.count(c, values, coefficients.nonzero[b]);
+                auto const nonzero = quantise(block, planes[c].multipliers, quantised.data());
+                statistics.count(c, stream.append(quantised.data(), nonzero), nonzero);
             }
         }
     }
 
+    // Second pass: the file, with Huffman tables fitted to those counts.
     auto const tables = statistics.fit_tables();
     std::vector<std::uint8_t> out;
     out.reserve(1024 + *bytes / 4);
     write_headers(out, image, planes, tables);
-    write_scan(out, planes, blocks, tables);
+    write_scan(out, stream, tables);
     out.insert(out.end(), {0xFF, 0xD9}); // EOI
     return out;
 }

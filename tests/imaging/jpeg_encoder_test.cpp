@@ -119,6 +119,42 @@ TEST(JpegEncoder, GradientSurvivesTheRoundTrip)
     EXPECT_LE(difference.max, 8);
 }
 
+RgbImage checkerboard(int width, int height)
+{
+    RgbImage image{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto const v = static_cast<std::uint8_t>((x + y) % 2 == 0 ? 0 : 255);
+            image.rgb.insert(image.rgb.end(), {v, v, v});
+        }
+    return image;
+}
+
+// At quality 100 every table entry is 1, so coefficients reach the largest sizes baseline
+// allows: the DC of a black block (-1024, an 11-bit difference) and the top frequency of a
+// one-pixel checkerboard (about 840, 10 bits). They must still decode, and decode close.
+TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
+{
+    PictureCase const cases[] = {
+        {"black", solid_picture(24, 16, 0, 0, 0)},
+        {"white", solid_picture(24, 16, 255, 255, 255)},
+        {"black_block_then_white_block", [] { // DC difference 2040, 11 bits
+             auto picture = solid_picture(16, 8, 0, 0, 0);
+             for (std::size_t y = 0; y < 8; ++y)
+                 std::fill_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * 48 + 24), 24, std::uint8_t{255});
+             return picture;
+         }()},
+        {"checkerboard", checkerboard(16, 16)},
+        {"noise", noise_picture(32, 24)},
+    };
+    for (auto const& c : cases) {
+        auto const decoded = decode_jpeg(encode_or_fail(c.picture, 100));
+        ASSERT_TRUE(decoded.has_value()) << c.name << ": " << decoded.error();
+        EXPECT_EQ(decoded->warnings, 0) << c.name;
+        EXPECT_LE(compare(c.picture.rgb, decoded->rgb).max, 4) << c.name;
+    }
+}
+
 // Flat colours test the colour conversion alone: a swapped or unshifted channel is far off.
 TEST(JpegEncoder, FlatColoursKeepTheirColour)
 {
