@@ -108,7 +108,7 @@ double aan_factor(int k)
     return k == 0 ? 1.0 : std::numbers::sqrt2 * std::cos(k * std::numbers::pi / 16.0);
 }
 
-// Stores eight 32-bit lanes as 16-bit values (all of them fit: see kMaxCoefficient).
+// Stores eight 32-bit lanes as 16-bit values (quantised coefficients all fit).
 void store_narrowed(std::int16_t* out, Vec4i low, Vec4i high)
 {
 #if defined(__SSE2__)

@@ -4,9 +4,9 @@
 // The transform is the Arai-Agui-Nakajima factorisation (5 multiplications per 8 points):
 // its outputs are the true DCT coefficients times a known factor per frequency, and that
 // factor is folded into the quantisation step, so quantising costs one multiplication.
-// Both passes run down the columns, eight at a time, which compilers turn into vector
-// code; a transpose between them leaves the result transposed, and the quantisation and
-// zigzag tables are laid out to match instead of transposing back.
+// Both passes run down the columns, four columns at a time in SIMD registers; a transpose
+// between them leaves the result transposed, and the quantisation and zigzag tables are
+// laid out to match instead of transposing back.
 
 #include "imaging/jpeg_tables.h"
 
@@ -36,15 +36,13 @@ void forward_dct_scaled(const float* samples, std::size_t stride, Block& out);
 // q taken from a row-major table.
 std::array<float, kBlockSize> quant_multipliers(const QuantTable& table);
 
-// With 8-bit samples no coefficient exceeds 1024 in magnitude (the DC of a block of zeros),
-// so every quantised value fits the sizes baseline JPEG allows: up to 11 bits for the DC
-// difference, 10 for AC coefficients (whose largest magnitude is about 930).
-inline constexpr int kMaxCoefficient = 1024;
-
 // Quantises a transformed block: each coefficient times its multiplier, rounded half away
 // from zero, written to out[0..63] in the output layout (read them in transmission order
 // through kOutputZigzag). Returns bit i set when the i-th coefficient in transmission order
 // is non-zero.
+// No clamping is needed: with samples in -128..127 the DC lies within -1024..1016 and an
+// AC coefficient within -1020..1020, which are the 11 and 10 bits baseline JPEG allows
+// (the DC difference of two blocks stays within 11 bits too).
 std::uint64_t quantise(const Block& block, const std::array<float, kBlockSize>& multipliers, std::int16_t* out);
 
 // kOutputZigzag[i]: where the i-th coefficient in transmission order sits in the output.

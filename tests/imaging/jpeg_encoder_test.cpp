@@ -130,9 +130,22 @@ RgbImage checkerboard(int width, int height)
     return image;
 }
 
+// Rows of 255 and 0 following the sign of cos((2y + 1) pi / 4): the largest AC coefficient
+// 8-bit samples can make, 1020 at vertical frequency 4.
+RgbImage largest_ac_stripes()
+{
+    RgbImage image{8, 8, {}};
+    for (int y = 0; y < 8; ++y) {
+        auto const v = static_cast<std::uint8_t>(y % 4 == 0 || y % 4 == 3 ? 255 : 0);
+        for (int x = 0; x < 8; ++x)
+            image.rgb.insert(image.rgb.end(), {v, v, v});
+    }
+    return image;
+}
+
 // At quality 100 every table entry is 1, so coefficients reach the largest sizes baseline
-// allows: the DC of a black block (-1024, an 11-bit difference) and the top frequency of a
-// one-pixel checkerboard (about 840, 10 bits). They must still decode, and decode close.
+// allows: the DC of a black block (-1024) and differences of 11 bits, AC values of 10 bits.
+// They must still decode, and decode close.
 TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
 {
     PictureCase const cases[] = {
@@ -145,6 +158,7 @@ TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
              return picture;
          }()},
         {"checkerboard", checkerboard(16, 16)},
+        {"largest_ac", largest_ac_stripes()},
         {"noise", noise_picture(32, 24)},
     };
     for (auto const& c : cases) {
@@ -153,6 +167,13 @@ TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
         EXPECT_EQ(decoded->warnings, 0) << c.name;
         EXPECT_LE(compare(c.picture.rgb, decoded->rgb).max, 4) << c.name;
     }
+}
+
+TEST(JpegEncoder, LargestAcStripesReachTheBound)
+{
+    auto const blocks = testing::read_coefficients(encode_or_fail(largest_ac_stripes(), 100), 0);
+    ASSERT_TRUE(blocks.has_value()) << blocks.error();
+    EXPECT_EQ((*blocks)[0][4 * 8 + 0], 1020); // vertical frequency 4, horizontal 0
 }
 
 // Flat colours test the colour conversion alone: a swapped or unshifted channel is far off.
