@@ -30,23 +30,29 @@ std::uint8_t paeth(int left, int up, int up_left)
     return static_cast<std::uint8_t>(to_up <= to_up_left ? up : up_left);
 }
 
-// Filters one row; `previous` is all zeros for the first row.
-void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
-                std::uint8_t* out)
+// Filters one row with predictor(left, up, up_left); `previous` is all zeros for the
+// first row, and bytes left of the row count as zero.
+template<typename Predictor>
+void filter_row_with(Predictor predictor, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
+                     std::uint8_t* out)
 {
     for (std::size_t i = 0; i < length; ++i) {
         int const left = i >= kChannels ? row[i - kChannels] : 0;
-        int const up = previous[i];
         int const up_left = i >= kChannels ? previous[i - kChannels] : 0;
-        int predictor = 0;
-        switch (filter) {
-        case Filter::None: predictor = 0; break;
-        case Filter::Sub: predictor = left; break;
-        case Filter::Up: predictor = up; break;
-        case Filter::Average: predictor = (left + up) / 2; break;
-        case Filter::Paeth: predictor = paeth(left, up, up_left); break;
-        }
-        out[i] = static_cast<std::uint8_t>(row[i] - predictor);
+        out[i] = static_cast<std::uint8_t>(row[i] - predictor(left, int{previous[i]}, up_left));
+    }
+}
+
+void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
+                std::uint8_t* out)
+{
+    switch (filter) {
+    case Filter::None: std::copy_n(row, length, out); return;
+    case Filter::Sub: return filter_row_with([](int left, int, int) { return left; }, row, previous, length, out);
+    case Filter::Up: return filter_row_with([](int, int up, int) { return up; }, row, previous, length, out);
+    case Filter::Average:
+        return filter_row_with([](int left, int up, int) { return (left + up) / 2; }, row, previous, length, out);
+    case Filter::Paeth: return filter_row_with(paeth, row, previous, length, out);
     }
 }
 
