@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "lib/dock_state.h"
 #include "lib/event_emitter.h"
 #include "lib/executor.h"
 #include "os/desktop.h"
@@ -34,6 +35,7 @@ struct AppContext {
     std::unique_ptr<wm::WindowPictures> pictures = std::make_unique<wm::NoWindowPictures>();
     // The dock window's handle on the desktop; 0 until the shell (or `--dock-window`) sets it.
     std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
+    DockState dock;
     ShellWindow* shell = nullptr;
 };
 

@@ -1,5 +1,5 @@
-// Temporary local text lookup until ui/src/i18n/ (built on branch `i18n`) is merged.
-// TODO(i18n): replace with translate(language, key) from './i18n'.
+// Texts of the first simple page that have no key in the i18n tables.
+// The "simulated desktop" badge is a development aid of the Linux shell, not a product text.
 const TEXTS = {
   'desktop.simulated': 'simulated desktop',
   'windows.empty': 'No windows',

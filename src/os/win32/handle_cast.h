@@ -13,8 +13,7 @@
 namespace nimbradock::os::win32 {
 
 static_assert(sizeof(HWND) == sizeof(std::intptr_t));
-static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle),
-    "a window handle must hold every HWND of this platform");
+static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle), "a window handle must hold every HWND of this platform");
 
 inline HWND to_hwnd(WindowHandle window)
 {
@@ -31,4 +30,4 @@ inline WindowHandle to_window_handle(HWND window)
     return static_cast<WindowHandle>(reinterpret_cast<std::intptr_t>(window));
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32
