@@ -12,10 +12,10 @@
 
 namespace nimbradock::browser_auth {
 
-inline constexpr std::chrono::seconds kAttemptLifetime{300};
-inline constexpr std::chrono::milliseconds kAcceptPoll{30};
-inline constexpr std::chrono::milliseconds kReceiveTimeout{3000};
-inline constexpr std::chrono::milliseconds kResultPoll{120};
+inline constexpr std::chrono::seconds kAttemptLifetime { 300 };
+inline constexpr std::chrono::milliseconds kAcceptPoll { 30 };
+inline constexpr std::chrono::milliseconds kReceiveTimeout { 3000 };
+inline constexpr std::chrono::milliseconds kResultPoll { 120 };
 
 inline constexpr std::string_view kTimeoutText = "Quá thời gian chờ đăng nhập Google trên trình duyệt.";
 
@@ -38,7 +38,7 @@ struct Attempt {
     std::string state;
     std::uint16_t port = 0;
     std::shared_ptr<ResultChannel> channel = ResultChannel::create();
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop { false };
     // Shared with the active sign-in slot, through which the dock cancels.
     std::shared_ptr<CancelFlag> cancel = std::make_shared<CancelFlag>(false);
     std::shared_ptr<const AttemptClock> clock;
@@ -50,4 +50,4 @@ struct Attempt {
     bool lifetime_over() const noexcept { return clock->now() - started >= kAttemptLifetime; }
 };
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

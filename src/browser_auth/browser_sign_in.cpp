@@ -18,54 +18,71 @@ using os::io::TcpListener;
 
 constexpr std::string_view kProcessFailure = "Lỗi tiến trình xác thực: ";
 
-std::string fixed_words_and(std::string_view words, std::string_view error) {
+std::string fixed_words_and(std::string_view words, std::string_view error)
+{
     return std::string(words).append(error);
 }
 
-std::string sign_in_address(std::uint16_t port, std::string_view state) {
+std::string sign_in_address(std::uint16_t port, std::string_view state)
+{
     return "http://" + std::string(kLoopbackHostName) + ":" + std::to_string(port) + "/?state=" + std::string(state);
 }
 
-}  // namespace
+} // namespace
 
-std::expected<void, std::string> SystemUrlOpener::open(const std::string& url) { return os::io::open_url(url); }
+std::expected<void, std::string> SystemUrlOpener::open(const std::string& url)
+{
+    return os::io::open_url(url);
+}
 
-BrowserSignIn::BrowserSignIn(BrowserSignInOptions options) : m_options(std::move(options)) {}
+BrowserSignIn::BrowserSignIn(BrowserSignInOptions options)
+    : m_options(std::move(options))
+{
+}
 
-BrowserSignIn::~BrowserSignIn() {
+BrowserSignIn::~BrowserSignIn()
+{
     cancel();
     std::unique_lock lock(m_servers_mutex);
     m_servers_ended.wait(lock, [this] { return m_running_servers == 0; });
 }
 
-void BrowserSignIn::cancel() noexcept {
+void BrowserSignIn::cancel() noexcept
+{
     std::shared_ptr<CancelFlag> flag;
     {
         const std::lock_guard lock(m_slot_mutex);
         flag = std::move(m_active_cancel);
         m_active_cancel.reset();
     }
-    if (flag) flag->store(true);
+    if (flag)
+        flag->store(true);
 }
 
-void BrowserSignIn::release_slot(const std::shared_ptr<CancelFlag>& own) noexcept {
+void BrowserSignIn::release_slot(const std::shared_ptr<CancelFlag>& own) noexcept
+{
     // A newer attempt may own the slot by now; its cancel must keep working.
     const std::lock_guard lock(m_slot_mutex);
-    if (m_active_cancel == own) m_active_cancel.reset();
+    if (m_active_cancel == own)
+        m_active_cancel.reset();
 }
 
-void BrowserSignIn::start_servers(const std::shared_ptr<Attempt>& attempt, TcpListener ipv4, TcpListener ipv6) {
-    for (TcpListener* listener : {&ipv4, &ipv6}) {
-        if (!listener->is_open()) continue;
+void BrowserSignIn::start_servers(const std::shared_ptr<Attempt>& attempt, TcpListener ipv4, TcpListener ipv6)
+{
+    for (TcpListener* listener : { &ipv4, &ipv6 }) {
+        if (!listener->is_open())
+            continue;
         // A listener that cannot poll would block its thread past every flag: leave it out.
-        if (!listener->make_non_blocking()) continue;
+        if (!listener->make_non_blocking())
+            continue;
         ResultChannel::Sender sender = attempt->channel->make_sender();
         {
             const std::lock_guard lock(m_servers_mutex);
             ++m_running_servers;
         }
         try {
-            std::thread([this, attempt, listener = std::move(*listener), sender = std::move(sender)]() mutable noexcept {
+            std::thread([this, attempt, listener = std::move(*listener),
+                            sender = std::move(sender)]() mutable noexcept {
                 run_server(std::move(listener), std::move(attempt), std::move(sender));
                 const std::lock_guard lock(m_servers_mutex);
                 --m_running_servers;
@@ -79,24 +96,26 @@ void BrowserSignIn::start_servers(const std::shared_ptr<Attempt>& attempt, TcpLi
     }
 }
 
-std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(const FirebaseWebConfig& config,
-                                                                        UrlOpener& opener) {
+std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(
+    const FirebaseWebConfig& config, UrlOpener& opener)
+{
     cancel();
 
     auto ipv4 = m_options.bind_listener(LoopbackAddress::Ipv4, 0);
     if (!ipv4) {
-        return std::unexpected(fixed_words_and("Không mở được cổng " + std::string(kLoopbackHostName) + " xác thực: ",
-                                               ipv4.error()));
+        return std::unexpected(
+            fixed_words_and("Không mở được cổng " + std::string(kLoopbackHostName) + " xác thực: ", ipv4.error()));
     }
     const auto port = ipv4->local_port();
     if (!port) {
-        return std::unexpected(fixed_words_and("Không lấy được cổng " + std::string(kLoopbackHostName) + ": ",
-                                               port.error()));
+        return std::unexpected(
+            fixed_words_and("Không lấy được cổng " + std::string(kLoopbackHostName) + ": ", port.error()));
     }
     auto ipv6 = m_options.bind_listener(LoopbackAddress::Ipv6, *port);
 
     const auto state = make_state_value();
-    if (!state) return std::unexpected(fixed_words_and(kProcessFailure, state.error()));
+    if (!state)
+        return std::unexpected(fixed_words_and(kProcessFailure, state.error()));
 
     auto attempt = std::make_shared<Attempt>();
     attempt->page = build_sign_in_page(config, *state, m_options.sdk_script);
@@ -127,15 +146,17 @@ std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(const Fi
 
     attempt->stop = true;
     release_slot(own_cancel);
-    if (!outcome) return std::unexpected(std::move(outcome.error()));
+    if (!outcome)
+        return std::unexpected(std::move(outcome.error()));
     return sign_in_result(*outcome);
 }
 
 namespace {
 
-BrowserSignIn& process_sign_in() {
+BrowserSignIn& process_sign_in()
+{
     // Never destroyed: servers of an attempt that is still running at exit must not hold up the exit.
-    static BrowserSignIn* const instance = new BrowserSignIn(BrowserSignInOptions{
+    static BrowserSignIn* const instance = new BrowserSignIn(BrowserSignInOptions {
         .clock = std::make_shared<SteadyAttemptClock>(),
         .bind_listener = &TcpListener::bind,
         .sdk_script = embedded_sdk_script(),
@@ -143,13 +164,17 @@ BrowserSignIn& process_sign_in() {
     return *instance;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<nlohmann::ordered_json, std::string> start_browser_google_auth(const FirebaseWebConfig& config,
-                                                                             UrlOpener& opener) {
+std::expected<nlohmann::ordered_json, std::string> start_browser_google_auth(
+    const FirebaseWebConfig& config, UrlOpener& opener)
+{
     return process_sign_in().start(config, opener);
 }
 
-void cancel_browser_google_auth() noexcept { process_sign_in().cancel(); }
+void cancel_browser_google_auth() noexcept
+{
+    process_sign_in().cancel();
+}
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

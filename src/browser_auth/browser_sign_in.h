@@ -2,8 +2,6 @@
 // Sign-in through the system browser: a loopback server serves the sign-in page, the page posts
 // the Google tokens back, and the command answers them to the view.
 
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <cstdint>
 #include <expected>
@@ -12,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "browser_auth/attempt.h"
 #include "browser_auth/firebase_web_config.h"
@@ -32,13 +32,13 @@ public:
     std::expected<void, std::string> open(const std::string& url) override;
 };
 
-using ListenerFactory =
-    std::function<os::io::SocketResult<os::io::TcpListener>(os::io::LoopbackAddress, std::uint16_t)>;
+using ListenerFactory
+    = std::function<os::io::SocketResult<os::io::TcpListener>(os::io::LoopbackAddress, std::uint16_t)>;
 
 struct BrowserSignInOptions {
     std::shared_ptr<const AttemptClock> clock = std::make_shared<SteadyAttemptClock>();
     ListenerFactory bind_listener = &os::io::TcpListener::bind;
-    std::string_view sdk_script;  // the identity SDK inlined into the page
+    std::string_view sdk_script; // the identity SDK inlined into the page
 };
 
 // One process's sign-in: at most one attempt runs; a new one cancels the one before.
@@ -63,7 +63,7 @@ private:
 
     BrowserSignInOptions m_options;
     std::mutex m_slot_mutex;
-    std::shared_ptr<CancelFlag> m_active_cancel;  // the active sign-in slot
+    std::shared_ptr<CancelFlag> m_active_cancel; // the active sign-in slot
 
     std::mutex m_servers_mutex;
     std::condition_variable m_servers_ended;
@@ -71,8 +71,8 @@ private:
 };
 
 // The process-wide sign-in behind the two commands, with the embedded SDK and the real clock.
-std::expected<nlohmann::ordered_json, std::string> start_browser_google_auth(const FirebaseWebConfig& config,
-                                                                             UrlOpener& opener);
+std::expected<nlohmann::ordered_json, std::string> start_browser_google_auth(
+    const FirebaseWebConfig& config, UrlOpener& opener);
 void cancel_browser_google_auth() noexcept;
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

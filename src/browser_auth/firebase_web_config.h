@@ -2,10 +2,10 @@
 // The identity project's web configuration, passed by the view with each sign-in and handed
 // to the page unchanged.
 
-#include <nlohmann/json.hpp>
-
 #include <expected>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace nimbradock::browser_auth {
 
@@ -24,4 +24,4 @@ std::expected<FirebaseWebConfig, std::string> decode_firebase_web_config(const n
 // apiKey, authDomain, projectId, storageBucket, messagingSenderId, appId, in this order.
 nlohmann::ordered_json to_json(const FirebaseWebConfig& config);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

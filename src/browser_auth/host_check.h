@@ -12,4 +12,4 @@ namespace nimbradock::browser_auth {
 // "127.0.0.1" or "[::1]" (letter case aside) followed by ":" and our port.
 bool names_own_server(const std::vector<std::string>& host_values, std::uint16_t port);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -13,22 +13,22 @@
 
 namespace nimbradock::browser_auth {
 
-inline constexpr std::size_t kRequestHeadLimit = 65536;  // bytes before the empty line
-inline constexpr std::size_t kRequestBodyLimit = 65536;  // bytes after it
+inline constexpr std::size_t kRequestHeadLimit = 65536; // bytes before the empty line
+inline constexpr std::size_t kRequestBodyLimit = 65536; // bytes after it
 inline constexpr std::size_t kReceiveChunk = 2048;
 
 // What the request line and headers say.
 struct RequestHead {
     std::string method;
     std::string target;
-    std::string path;                     // the target up to its first "?"
-    std::size_t content_length = 0;       // capped at kRequestBodyLimit; 0 without a valid header
+    std::string path; // the target up to its first "?"
+    std::size_t content_length = 0; // capped at kRequestBodyLimit; 0 without a valid header
     std::vector<std::string> host_values; // every Host header, trimmed, in order
 };
 
 struct HttpRequest {
     RequestHead head;
-    std::string body;  // valid UTF-8, at most head.content_length bytes before decoding
+    std::string body; // valid UTF-8, at most head.content_length bytes before decoding
 };
 
 // Where the reader takes its bytes from: a socket in the server, a script in tests and fuzzing.
@@ -46,4 +46,4 @@ std::optional<RequestHead> parse_request_head(std::string_view head_bytes);
 // end of the connection is kept as far as it came.
 std::optional<HttpRequest> read_request(ByteSource& source);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -2,7 +2,8 @@
 
 namespace nimbradock::browser_auth {
 
-std::string serialize_response(const HttpResponse& response) {
+std::string serialize_response(const HttpResponse& response)
+{
     std::string bytes;
     bytes.reserve(160 + response.body.size());
     bytes.append("HTTP/1.1 ").append(response.status).append("\r\n");
@@ -14,4 +15,4 @@ std::string serialize_response(const HttpResponse& response) {
     return bytes;
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

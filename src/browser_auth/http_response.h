@@ -7,8 +7,8 @@
 namespace nimbradock::browser_auth {
 
 struct HttpResponse {
-    std::string_view status;        // "200 OK"
-    std::string_view content_type;  // "application/json"
+    std::string_view status; // "200 OK"
+    std::string_view content_type; // "application/json"
     std::string body;
 };
 
@@ -16,4 +16,4 @@ struct HttpResponse {
 // Connection: close, an empty line, the body.
 std::string serialize_response(const HttpResponse& response);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

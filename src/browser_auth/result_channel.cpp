@@ -4,9 +4,13 @@
 
 namespace nimbradock::browser_auth {
 
-ResultChannel::Sender::Sender(std::shared_ptr<ResultChannel> channel) noexcept : m_channel(std::move(channel)) {}
+ResultChannel::Sender::Sender(std::shared_ptr<ResultChannel> channel) noexcept
+    : m_channel(std::move(channel))
+{
+}
 
-ResultChannel::Sender& ResultChannel::Sender::operator=(Sender&& other) noexcept {
+ResultChannel::Sender& ResultChannel::Sender::operator=(Sender&& other) noexcept
+{
     if (this != &other) {
         release();
         m_channel = std::move(other.m_channel);
@@ -14,10 +18,15 @@ ResultChannel::Sender& ResultChannel::Sender::operator=(Sender&& other) noexcept
     return *this;
 }
 
-ResultChannel::Sender::~Sender() { release(); }
+ResultChannel::Sender::~Sender()
+{
+    release();
+}
 
-void ResultChannel::Sender::send(SignInMessage message) {
-    if (!m_channel) return;
+void ResultChannel::Sender::send(SignInMessage message)
+{
+    if (!m_channel)
+        return;
     {
         const std::lock_guard lock(m_channel->m_mutex);
         m_channel->m_queue.push_back(std::move(message));
@@ -25,8 +34,10 @@ void ResultChannel::Sender::send(SignInMessage message) {
     m_channel->m_changed.notify_all();
 }
 
-void ResultChannel::Sender::release() noexcept {
-    if (!m_channel) return;
+void ResultChannel::Sender::release() noexcept
+{
+    if (!m_channel)
+        return;
     {
         const std::lock_guard lock(m_channel->m_mutex);
         --m_channel->m_senders;
@@ -35,13 +46,15 @@ void ResultChannel::Sender::release() noexcept {
     m_channel.reset();
 }
 
-ResultChannel::Sender ResultChannel::make_sender() {
+ResultChannel::Sender ResultChannel::make_sender()
+{
     const std::lock_guard lock(m_mutex);
     ++m_senders;
     return Sender(shared_from_this());
 }
 
-ResultChannel::Received ResultChannel::receive_for(std::chrono::milliseconds timeout) {
+ResultChannel::Received ResultChannel::receive_for(std::chrono::milliseconds timeout)
+{
     std::unique_lock lock(m_mutex);
     m_changed.wait_for(lock, timeout, [this] { return !m_queue.empty() || m_senders == 0; });
     if (!m_queue.empty()) {
@@ -52,4 +65,4 @@ ResultChannel::Received ResultChannel::receive_for(std::chrono::milliseconds tim
     return m_senders == 0 ? Silence::AllSendersGone : Silence::TimedOut;
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

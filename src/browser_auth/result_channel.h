@@ -52,4 +52,4 @@ private:
     int m_senders = 0;
 };
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -13,9 +13,9 @@ namespace nimbradock::browser_auth {
 
 // What a request is checked against.
 struct AttemptIdentity {
-    std::string_view state;  // the attempt's state value
-    std::string_view page;   // the sign-in page as served
-    std::uint16_t port = 0;  // the port both listeners share
+    std::string_view state; // the attempt's state value
+    std::string_view page; // the sign-in page as served
+    std::uint16_t port = 0; // the port both listeners share
 };
 
 struct RouteOutcome {
@@ -28,4 +28,4 @@ struct RouteOutcome {
 // Anything else: 404. A Host header that does not name this server: 403 before any of these.
 RouteOutcome route_request(const HttpRequest& request, const AttemptIdentity& attempt);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

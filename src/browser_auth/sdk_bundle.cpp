@@ -31,9 +31,10 @@ extern "C" const char nimbradock_sdk_bundle_end[];
 
 namespace nimbradock::browser_auth {
 
-std::string_view embedded_sdk_script() noexcept {
-    return std::string_view(nimbradock_sdk_bundle_begin,
-                            static_cast<std::size_t>(nimbradock_sdk_bundle_end - nimbradock_sdk_bundle_begin));
+std::string_view embedded_sdk_script() noexcept
+{
+    return std::string_view(
+        nimbradock_sdk_bundle_begin, static_cast<std::size_t>(nimbradock_sdk_bundle_end - nimbradock_sdk_bundle_begin));
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

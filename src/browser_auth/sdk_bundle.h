@@ -8,4 +8,4 @@ namespace nimbradock::browser_auth {
 
 std::string_view embedded_sdk_script() noexcept;
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -13,7 +13,10 @@ using os::io::TcpStream;
 
 class StreamSource final : public ByteSource {
 public:
-    explicit StreamSource(TcpStream& stream) noexcept : m_stream(stream) {}
+    explicit StreamSource(TcpStream& stream) noexcept
+        : m_stream(stream)
+    {
+    }
     os::io::ReceiveResult receive(std::span<char> buffer) override { return m_stream.receive(buffer); }
 
 private:
@@ -21,26 +24,31 @@ private:
 };
 
 // Reads, answers and closes one connection. Returns the message that ends the attempt, if any.
-std::optional<SignInMessage> serve_connection(TcpStream stream, const Attempt& attempt) {
-    if (!stream.make_blocking() || !stream.set_receive_timeout(kReceiveTimeout)) return std::nullopt;
+std::optional<SignInMessage> serve_connection(TcpStream stream, const Attempt& attempt)
+{
+    if (!stream.make_blocking() || !stream.set_receive_timeout(kReceiveTimeout))
+        return std::nullopt;
     StreamSource source(stream);
     const auto request = read_request(source);
-    if (!request) return std::nullopt;  // incomplete head: closed without an answer
-    RouteOutcome outcome = route_request(*request, AttemptIdentity{attempt.state, attempt.page, attempt.port});
+    if (!request)
+        return std::nullopt; // incomplete head: closed without an answer
+    RouteOutcome outcome = route_request(*request, AttemptIdentity { attempt.state, attempt.page, attempt.port });
     // The page hears its answer before the waiter can end the process.
     stream.send_all(serialize_response(outcome.response));
     stream.close();
     return std::move(outcome.message);
 }
 
-void serve_until_done(os::io::TcpListener& listener, Attempt& attempt, ResultChannel::Sender& sender) {
+void serve_until_done(os::io::TcpListener& listener, Attempt& attempt, ResultChannel::Sender& sender)
+{
     while (!attempt.should_end() && !attempt.lifetime_over()) {
         AcceptResult accepted = listener.accept();
         if (accepted.kind == AcceptResult::Kind::NoConnection) {
             std::this_thread::sleep_for(kAcceptPoll);
             continue;
         }
-        if (accepted.kind == AcceptResult::Kind::Failed) return;
+        if (accepted.kind == AcceptResult::Kind::Failed)
+            return;
         if (auto message = serve_connection(std::move(accepted.stream), attempt)) {
             sender.send(std::move(*message));
             attempt.stop = true;
@@ -49,9 +57,10 @@ void serve_until_done(os::io::TcpListener& listener, Attempt& attempt, ResultCha
     }
 }
 
-}  // namespace
+} // namespace
 
-void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, ResultChannel::Sender sender) noexcept {
+void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, ResultChannel::Sender sender) noexcept
+{
     try {
         serve_until_done(listener, *attempt, sender);
     } catch (...) {
@@ -59,4 +68,4 @@ void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, 
     }
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

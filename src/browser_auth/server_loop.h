@@ -12,4 +12,4 @@ namespace nimbradock::browser_auth {
 // return tells the waiter this server is gone.
 void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, ResultChannel::Sender sender) noexcept;
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

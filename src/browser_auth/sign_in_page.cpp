@@ -167,30 +167,39 @@ cho NimbraDock.</p>
 </html>
 )PAGE";
 
-}  // namespace
+} // namespace
 
-std::string script_safe_json(const nlohmann::ordered_json& value) {
+std::string script_safe_json(const nlohmann::ordered_json& value)
+{
     const std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::string safe;
     safe.reserve(text.size());
     // These characters only occur inside JSON strings, where a \u escape means the same.
     for (const char c : text) {
         switch (c) {
-        case '<': safe.append("\\u003c"); break;
-        case '>': safe.append("\\u003e"); break;
-        case '&': safe.append("\\u0026"); break;
-        default: safe.push_back(c);
+        case '<':
+            safe.append("\\u003c");
+            break;
+        case '>':
+            safe.append("\\u003e");
+            break;
+        case '&':
+            safe.append("\\u0026");
+            break;
+        default:
+            safe.push_back(c);
         }
     }
     return safe;
 }
 
-std::string build_sign_in_page(const FirebaseWebConfig& config, std::string_view state, std::string_view sdk_script) {
-    const std::array<std::pair<std::string_view, std::string>, 3> inserts = {{
-        {kSdkMark, std::string(sdk_script)},
-        {kConfigMark, script_safe_json(to_json(config))},
-        {kStateMark, script_safe_json(nlohmann::ordered_json(std::string(state)))},
-    }};
+std::string build_sign_in_page(const FirebaseWebConfig& config, std::string_view state, std::string_view sdk_script)
+{
+    const std::array<std::pair<std::string_view, std::string>, 3> inserts = { {
+        { kSdkMark, std::string(sdk_script) },
+        { kConfigMark, script_safe_json(to_json(config)) },
+        { kStateMark, script_safe_json(nlohmann::ordered_json(std::string(state))) },
+    } };
     std::string page;
     page.reserve(kTemplate.size() + sdk_script.size() + 1024);
     std::string_view rest = kTemplate;
@@ -203,4 +212,4 @@ std::string build_sign_in_page(const FirebaseWebConfig& config, std::string_view
     return page;
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -1,10 +1,10 @@
 #pragma once
 // The page the browser opens: a card with the Google button, run by the bundled identity SDK.
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "browser_auth/firebase_web_config.h"
 
@@ -20,4 +20,4 @@ std::string build_sign_in_page(const FirebaseWebConfig& config, std::string_view
 // so no value can close the element or open a comment.
 std::string script_safe_json(const nlohmann::ordered_json& value);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

@@ -1,12 +1,12 @@
 #pragma once
 // The JSON bodies the sign-in page posts back, and the result handed to the view.
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace nimbradock::browser_auth {
 
@@ -36,4 +36,4 @@ std::optional<CancelPayload> decode_cancel_payload(std::string_view body);
 // The sign-in result: idToken, accessToken, email, displayName, in this order. The state stays here.
 nlohmann::ordered_json sign_in_result(const CallbackPayload& payload);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

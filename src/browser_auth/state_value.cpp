@@ -4,13 +4,16 @@
 
 namespace nimbradock::browser_auth {
 
-std::expected<std::string, std::string> make_state_value() {
-    std::array<std::byte, kStateBytes> bytes{};
-    if (auto filled = os::io::fill_secure_random(bytes); !filled) return std::unexpected(filled.error());
+std::expected<std::string, std::string> make_state_value()
+{
+    std::array<std::byte, kStateBytes> bytes {};
+    if (auto filled = os::io::fill_secure_random(bytes); !filled)
+        return std::unexpected(filled.error());
     return format_state_value(bytes);
 }
 
-std::string format_state_value(const std::array<std::byte, kStateBytes>& bytes) {
+std::string format_state_value(const std::array<std::byte, kStateBytes>& bytes)
+{
     constexpr std::string_view kDigits = "0123456789abcdef";
     std::string text;
     text.reserve(2 * bytes.size());
@@ -22,4 +25,4 @@ std::string format_state_value(const std::array<std::byte, kStateBytes>& bytes) 
     return text;
 }
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

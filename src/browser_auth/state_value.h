@@ -8,7 +8,7 @@
 
 namespace nimbradock::browser_auth {
 
-inline constexpr std::size_t kStateBytes = 16;  // 32 hexadecimal digits
+inline constexpr std::size_t kStateBytes = 16; // 32 hexadecimal digits
 
 // 32 lower-case hexadecimal digits from the system's secure random source, so that no other
 // page in the browser can guess it; the system's error text if that source fails.
@@ -16,4 +16,4 @@ std::expected<std::string, std::string> make_state_value();
 
 std::string format_state_value(const std::array<std::byte, kStateBytes>& bytes);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

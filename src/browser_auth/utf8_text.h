@@ -16,4 +16,4 @@ std::vector<std::string_view> split_at_white_space(std::string_view text);
 // Removes leading and trailing Unicode white space from valid UTF-8 text.
 std::string_view trim_white_space(std::string_view text);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

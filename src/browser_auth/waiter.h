@@ -10,4 +10,4 @@ namespace nimbradock::browser_auth {
 
 std::expected<CallbackPayload, std::string> wait_for_outcome(Attempt& attempt);
 
-}  // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth

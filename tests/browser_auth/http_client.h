@@ -13,8 +13,8 @@ namespace nimbradock::browser_auth::testing {
 
 // Everything the server wrote before closing; empty when it closed without an answer.
 // Nothing when the connection could not be made.
-std::optional<std::string> http_exchange(std::uint16_t port, std::string_view request,
-                                    os::io::LoopbackAddress address = os::io::LoopbackAddress::Ipv4);
+std::optional<std::string> http_exchange(
+    std::uint16_t port, std::string_view request, os::io::LoopbackAddress address = os::io::LoopbackAddress::Ipv4);
 
 // Reads until the peer closes or `timeout` passes without data.
 std::string read_until_closed(os::io::TcpStream& stream, std::chrono::milliseconds timeout);
@@ -29,6 +29,6 @@ ParsedAnswer parse_answer(std::string_view answer);
 
 // A request with the Host header this server expects.
 std::string request(std::string_view method, std::string_view target, std::uint16_t port,
-                    std::optional<std::string_view> body = std::nullopt);
+    std::optional<std::string_view> body = std::nullopt);
 
-}  // namespace nimbradock::browser_auth::testing
+} // namespace nimbradock::browser_auth::testing

@@ -24,7 +24,7 @@ CommandResult cancel_browser_google_auth(const Args&, AppContext&)
     return Json(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void bind_sign_in_commands(Dispatcher& dispatcher)
 {
@@ -32,4 +32,4 @@ void bind_sign_in_commands(Dispatcher& dispatcher)
     dispatcher.bind("cancel_browser_google_auth", cancel_browser_google_auth);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

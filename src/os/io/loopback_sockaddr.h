@@ -19,17 +19,18 @@
 namespace nimbradock::os::io {
 
 struct LoopbackSockaddr {
-    sockaddr_storage storage{};
+    sockaddr_storage storage {};
     socklen_t length = 0;
     int family = AF_INET;
 
     const sockaddr* address() const noexcept { return reinterpret_cast<const sockaddr*>(&storage); }
 };
 
-inline LoopbackSockaddr loopback_sockaddr(LoopbackAddress address, std::uint16_t port) noexcept {
+inline LoopbackSockaddr loopback_sockaddr(LoopbackAddress address, std::uint16_t port) noexcept
+{
     LoopbackSockaddr result;
     if (address == LoopbackAddress::Ipv4) {
-        sockaddr_in v4{};
+        sockaddr_in v4 {};
         v4.sin_family = AF_INET;
         v4.sin_port = htons(port);
         v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -37,7 +38,7 @@ inline LoopbackSockaddr loopback_sockaddr(LoopbackAddress address, std::uint16_t
         result.length = sizeof v4;
         result.family = AF_INET;
     } else {
-        sockaddr_in6 v6{};
+        sockaddr_in6 v6 {};
         v6.sin6_family = AF_INET6;
         v6.sin6_port = htons(port);
         v6.sin6_addr = in6addr_loopback;
@@ -49,15 +50,16 @@ inline LoopbackSockaddr loopback_sockaddr(LoopbackAddress address, std::uint16_t
 }
 
 // The port of an address that getsockname filled in.
-inline std::uint16_t port_of(const sockaddr_storage& storage) noexcept {
+inline std::uint16_t port_of(const sockaddr_storage& storage) noexcept
+{
     if (storage.ss_family == AF_INET) {
-        sockaddr_in v4{};
+        sockaddr_in v4 {};
         std::memcpy(&v4, &storage, sizeof v4);
         return ntohs(v4.sin_port);
     }
-    sockaddr_in6 v6{};
+    sockaddr_in6 v6 {};
     std::memcpy(&v6, &storage, sizeof v6);
     return ntohs(v6.sin6_port);
 }
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

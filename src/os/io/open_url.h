@@ -10,4 +10,4 @@ namespace nimbradock::os::io {
 // The address is handed over as one argument and never reaches a command interpreter.
 std::expected<void, std::string> open_url(const std::string& url);
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

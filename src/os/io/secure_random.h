@@ -11,4 +11,4 @@ namespace nimbradock::os::io {
 // Fills every byte of the buffer, or answers the system's error text.
 std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer);
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

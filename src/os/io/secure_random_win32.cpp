@@ -1,17 +1,19 @@
-#include <windows.h>
-#include <bcrypt.h>
-
 #include <climits>
 #include <cstdio>
+
+#include <bcrypt.h>
+#include <windows.h>
 
 #include "os/io/secure_random.h"
 
 namespace nimbradock::os::io {
 
-std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer) {
-    if (buffer.size() > ULONG_MAX) return std::unexpected(std::string("random request too large"));
+std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer)
+{
+    if (buffer.size() > ULONG_MAX)
+        return std::unexpected(std::string("random request too large"));
     const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(buffer.data()),
-                                            static_cast<ULONG>(buffer.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        static_cast<ULONG>(buffer.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) {
         char code[16] = {};
         std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
@@ -20,4 +22,4 @@ std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer)
     return {};
 }
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

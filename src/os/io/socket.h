@@ -3,9 +3,9 @@
 // The only OS differences callers see are folded into the result kinds below.
 
 #include <chrono>
-#include <expected>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,19 +14,21 @@
 
 namespace nimbradock::os::io {
 
-enum class LoopbackAddress { Ipv4, Ipv6 };  // 127.0.0.1 and ::1
+enum class LoopbackAddress { Ipv4, Ipv6 }; // 127.0.0.1 and ::1
 
 // Failures carry the system's own error text.
-template <typename T>
-using SocketResult = std::expected<T, std::string>;
+template<typename T> using SocketResult = std::expected<T, std::string>;
 
-using NativeSocket = std::uintptr_t;  // SOCKET on Windows, an int descriptor elsewhere
-inline constexpr NativeSocket kNoSocket = ~NativeSocket{0};
+using NativeSocket = std::uintptr_t; // SOCKET on Windows, an int descriptor elsewhere
+inline constexpr NativeSocket kNoSocket = ~NativeSocket { 0 };
 
 class TcpStream {
 public:
     TcpStream() = default;
-    explicit TcpStream(NativeSocket socket) noexcept : m_socket(socket) {}
+    explicit TcpStream(NativeSocket socket) noexcept
+        : m_socket(socket)
+    {
+    }
     TcpStream(TcpStream&& other) noexcept;
     TcpStream& operator=(TcpStream&& other) noexcept;
     TcpStream(const TcpStream&) = delete;
@@ -79,8 +81,11 @@ public:
     void close() noexcept;
 
 private:
-    explicit TcpListener(NativeSocket socket) noexcept : m_socket(socket) {}
+    explicit TcpListener(NativeSocket socket) noexcept
+        : m_socket(socket)
+    {
+    }
     NativeSocket m_socket = kNoSocket;
 };
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

@@ -6,9 +6,13 @@
 namespace nimbradock::os::io {
 
 TcpStream::TcpStream(TcpStream&& other) noexcept
-    : m_socket(std::exchange(other.m_socket, kNoSocket)), m_blocking(other.m_blocking) {}
+    : m_socket(std::exchange(other.m_socket, kNoSocket))
+    , m_blocking(other.m_blocking)
+{
+}
 
-TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
+TcpStream& TcpStream::operator=(TcpStream&& other) noexcept
+{
     if (this != &other) {
         close();
         m_socket = std::exchange(other.m_socket, kNoSocket);
@@ -17,11 +21,18 @@ TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
     return *this;
 }
 
-TcpStream::~TcpStream() { close(); }
+TcpStream::~TcpStream()
+{
+    close();
+}
 
-TcpListener::TcpListener(TcpListener&& other) noexcept : m_socket(std::exchange(other.m_socket, kNoSocket)) {}
+TcpListener::TcpListener(TcpListener&& other) noexcept
+    : m_socket(std::exchange(other.m_socket, kNoSocket))
+{
+}
 
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
+TcpListener& TcpListener::operator=(TcpListener&& other) noexcept
+{
     if (this != &other) {
         close();
         m_socket = std::exchange(other.m_socket, kNoSocket);
@@ -29,6 +40,9 @@ TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
     return *this;
 }
 
-TcpListener::~TcpListener() { close(); }
+TcpListener::~TcpListener()
+{
+    close();
+}
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io

@@ -7,4 +7,4 @@ namespace nimbradock::os::io {
 
 std::string system_error_text(int code);
 
-}  // namespace nimbradock::os::io
+} // namespace nimbradock::os::io
