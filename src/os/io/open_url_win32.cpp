@@ -1,5 +1,8 @@
-#include <shellapi.h>
+// <windows.h> first: the header after it needs its types.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "os/io/open_url.h"
 #include "os/io/system_error_text.h"

@@ -1,8 +1,11 @@
 #include <climits>
 #include <cstdio>
 
-#include <bcrypt.h>
+// <windows.h> first: the header after it needs its types.
+// clang-format off
 #include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 
 #include "os/io/secure_random.h"
 
