@@ -2,6 +2,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "browser_auth/sdk_bundle.h"
 #include "browser_auth/server_loop.h"
@@ -52,8 +53,7 @@ void BrowserSignIn::cancel() noexcept
     std::shared_ptr<CancelFlag> flag;
     {
         const std::lock_guard lock(m_slot_mutex);
-        flag = std::move(m_active_cancel);
-        m_active_cancel.reset();
+        flag = std::exchange(m_active_cancel, nullptr);
     }
     if (flag)
         flag->store(true);
