@@ -153,19 +153,19 @@ std::expected<Args, std::string> decode_args(std::string_view command, const std
     if (!object.is_object())
         return std::unexpected("invalid args for command `" + std::string(command) + "`: expected a JSON object, got " + describe(args));
     Args decoded;
-    for (const ArgSpec& spec : specs) {
-        const std::string key(spec.key);
+    for (const ArgSpec& arg : specs) {
+        const std::string key(arg.key);
         const bool given = object.contains(key) && !object[key].is_null();
         if (!given) {
-            if (spec.presence == Presence::Required)
-                return std::unexpected(argument_error(command, spec.key, "missing required key"));
-            decoded.set(spec.key, std::monostate{});
+            if (arg.presence == Presence::Required)
+                return std::unexpected(argument_error(command, arg.key, "missing required key"));
+            decoded.set(arg.key, std::monostate{});
             continue;
         }
-        auto value = decode_value(spec.type, object[key]);
+        auto value = decode_value(arg.type, object[key]);
         if (!value)
-            return std::unexpected(argument_error(command, spec.key, value.error()));
-        decoded.set(spec.key, std::move(*value));
+            return std::unexpected(argument_error(command, arg.key, value.error()));
+        decoded.set(arg.key, std::move(*value));
     }
     return decoded;
 }

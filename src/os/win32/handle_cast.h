@@ -16,8 +16,7 @@
 namespace nimbradock::os::win32 {
 
 static_assert(sizeof(HWND) == sizeof(std::intptr_t));
-static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle),
-    "a window handle must hold every HWND of this platform");
+static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle), "a window handle must hold every HWND of this platform");
 
 // Window and icon handles are both pointer-sized system handles carried as signed 64-bit
 // integers.
@@ -69,4 +68,4 @@ inline MonitorHandle to_monitor_handle(HMONITOR monitor)
     return to_portable_handle(monitor);
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -94,4 +94,4 @@ private:
     SteadyClock m_clock;
 };
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32
