@@ -19,8 +19,8 @@ constexpr std::int32_t kMinIconAreaWidth = 320;
 
 std::int32_t saturate(std::int64_t value)
 {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The strip of `thickness` along `edge` of the monitor, starting at `start` (edge_coordinate).
@@ -29,19 +29,19 @@ os::Rect requested_strip(os::Rect monitor, DockPosition edge, std::int32_t start
     switch (edge) {
     case DockPosition::Top:
         monitor.top = start;
-        monitor.bottom = saturate(std::int64_t{start} + thickness);
+        monitor.bottom = saturate(std::int64_t { start } + thickness);
         break;
     case DockPosition::Bottom:
         monitor.bottom = start;
-        monitor.top = saturate(std::int64_t{start} - thickness);
+        monitor.top = saturate(std::int64_t { start } - thickness);
         break;
     case DockPosition::Left:
         monitor.left = start;
-        monitor.right = saturate(std::int64_t{start} + thickness);
+        monitor.right = saturate(std::int64_t { start } + thickness);
         break;
     case DockPosition::Right:
         monitor.right = start;
-        monitor.left = saturate(std::int64_t{start} - thickness);
+        monitor.left = saturate(std::int64_t { start } - thickness);
         break;
     }
     return monitor;
@@ -54,16 +54,18 @@ os::Rect icon_area(os::Desktop& desktop, const os::MonitorInfo& info, DockPositi
     os::Rect area = extend_to_edge(desktop, info.work, info.monitor, edge);
     switch (edge) {
     case DockPosition::Top:
-        area.top = saturate(std::int64_t{area.top} + thickness);
+        area.top = saturate(std::int64_t { area.top } + thickness);
         break;
     case DockPosition::Bottom:
-        area.bottom = saturate(std::max(std::int64_t{area.top} + kMinIconAreaHeight, std::int64_t{area.bottom} - thickness));
+        area.bottom = saturate(
+            std::max(std::int64_t { area.top } + kMinIconAreaHeight, std::int64_t { area.bottom } - thickness));
         break;
     case DockPosition::Left:
-        area.left = saturate(std::int64_t{area.left} + thickness);
+        area.left = saturate(std::int64_t { area.left } + thickness);
         break;
     case DockPosition::Right:
-        area.right = saturate(std::max(std::int64_t{area.left} + kMinIconAreaWidth, std::int64_t{area.right} - thickness));
+        area.right = saturate(
+            std::max(std::int64_t { area.left } + kMinIconAreaWidth, std::int64_t { area.right } - thickness));
         break;
     }
     return area;
@@ -113,8 +115,8 @@ void process_request(AppContext& app, const AppBarRequest& request)
         return;
 
     const auto previous = dock.app_bar.get();
-    if (previous && previous->window == request.window && previous->edge == request.edge &&
-        previous->monitor == monitor && previous->thickness == request.thickness)
+    if (previous && previous->window == request.window && previous->edge == request.edge && previous->monitor == monitor
+        && previous->thickness == request.thickness)
         return;
     if (previous && previous->window != request.window)
         remove_reservation(app);
@@ -124,14 +126,14 @@ void process_request(AppContext& app, const AppBarRequest& request)
     const std::int32_t start = edge_coordinate(desktop, info->monitor, request.edge);
     const os::Rect wanted = requested_strip(info->monitor, request.edge, start, request.thickness);
     const os::Rect reserved = desktop.app_bar_set_pos(request.window, app_bar_edge(request.edge), wanted);
-    dock.app_bar.set(AppBarRecord{request.window, monitor, reserved, request.thickness, request.edge});
+    dock.app_bar.set(AppBarRecord { request.window, monitor, reserved, request.thickness, request.edge });
 
     // Moving to another edge of the same monitor: the old strip must be free again as well.
-    const bool moved_edge = previous && previous->window == request.window && previous->monitor == monitor &&
-        previous->edge != request.edge;
+    const bool moved_edge = previous && previous->window == request.window && previous->monitor == monitor
+        && previous->edge != request.edge;
     wait_for_work_area(desktop, monitor, [&](const os::Rect& work) {
-        return strip_taken(work, request.edge, reserved) &&
-            (!moved_edge || strip_released(work, previous->edge, previous->rect));
+        return strip_taken(work, request.edge, reserved)
+            && (!moved_edge || strip_released(work, previous->edge, previous->rect));
     });
 
     if (!dock.app_bar_enabled.load()) {
@@ -145,18 +147,18 @@ void process_request(AppContext& app, const AppBarRequest& request)
         start_desktop_icon_job(app, reserved, icon_area(desktop, *now, request.edge, request.thickness));
 }
 
-}  // namespace
+} // namespace
 
 void request_app_bar(AppContext& app, os::WindowHandle window, DockPosition position, std::int32_t thickness)
 {
     DockState& dock = app.dock;
     if (!dock.app_bar_enabled.load() || window == os::kNoWindow)
         return;
-    dock.pending_app_bar.set(AppBarRequest{window, position, thickness});
+    dock.pending_app_bar.set(AppBarRequest { window, position, thickness });
     for (;;) {
         std::unique_lock worker(dock.app_bar_worker, std::try_to_lock);
         if (!worker.owns_lock())
-            return;  // the thread that holds it will take this request
+            return; // the thread that holds it will take this request
         while (const auto request = dock.pending_app_bar.take())
             process_request(app, *request);
         worker.unlock();
@@ -175,4 +177,4 @@ void release_app_bar(AppContext& app)
     remove_reservation(app);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -20,4 +20,4 @@ void request_app_bar(AppContext& app, os::WindowHandle window, DockPosition posi
 // out of the program calls it.
 void release_app_bar(AppContext& app);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> list_path(os::Desktop& desktop)
     return *directory / kAppBarListFileName;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<os::WindowHandle> parse_app_bar_list(std::string_view text)
 {
@@ -43,7 +43,7 @@ std::vector<os::WindowHandle> parse_app_bar_list(std::string_view text)
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
         if (auto handle = parse_handle(trim(line)))
             windows.push_back(*handle);
     }
@@ -90,4 +90,4 @@ void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle
     file << format_app_bar_list(windows);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

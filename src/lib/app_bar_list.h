@@ -23,4 +23,4 @@ std::vector<os::WindowHandle> read_app_bar_list(os::Desktop& desktop);
 // only helps a later run clean up.
 void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle>& windows);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -28,15 +28,15 @@ bool BackgroundThreads::spawn(std::function<void(std::stop_token)> body)
         return true;
     });
     try {
-        m_running.push_back({std::jthread([body = std::move(body), done](std::stop_token stop) {
-            try {
-                body(stop);
-            } catch (...) {
-                // A short-lived job that fails ends quietly; nothing waits for its result.
-            }
-            done->store(true);
-        }),
-            done});
+        m_running.push_back({ std::jthread([body = std::move(body), done](std::stop_token stop) {
+                                 try {
+                                     body(stop);
+                                 } catch (...) {
+                                     // A short-lived job that fails ends quietly; nothing waits for its result.
+                                 }
+                                 done->store(true);
+                             }),
+            done });
     } catch (const std::exception&) {
         // No thread (or no room to record it): the body does not run.
         return false;
@@ -60,4 +60,4 @@ void BackgroundThreads::wait_all()
     }
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

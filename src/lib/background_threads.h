@@ -37,4 +37,4 @@ private:
     std::vector<Running> m_running;
 };
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -1,6 +1,7 @@
 #include "lib/cli.h"
 
 #include <charconv>
+#include <vector>
 #include <ostream>
 
 #include "lib/desktop_choice.h"
@@ -9,12 +10,24 @@
 namespace nimbradock {
 namespace {
 
-struct InvokeOptions {
-    std::string desktop;
-    os::WindowHandle dock_window = os::kNoWindow;
+struct InvokeCall {
     std::string command;
     std::string args_json;
 };
+
+struct InvokeOptions {
+    std::string desktop;
+    os::WindowHandle dock_window = os::kNoWindow;
+    // One or more commands, run in order in the same process (so they share the dock state).
+    std::vector<InvokeCall> calls;
+};
+
+std::expected<InvokeCall, std::string> make_call(const std::vector<std::string>& words)
+{
+    if (words.empty() || words.size() > 2)
+        return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
+    return InvokeCall{words[0], words.size() == 2 ? words[1] : "{}"};
+}
 
 std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::string>& words)
 {
@@ -39,16 +52,22 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), options.dock_window);
             if (ec != std::errc() || end != v->data() + v->size())
                 return std::unexpected("--dock-window needs a window handle, got \"" + *v + "\"");
+        } else if (word == "--then") {
+            auto call = make_call(positional);
+            if (!call)
+                return std::unexpected(call.error());
+            options.calls.push_back(*call);
+            positional.clear();
         } else if (word.starts_with("--")) {
             return std::unexpected("unknown option " + word);
         } else {
             positional.push_back(word);
         }
     }
-    if (positional.empty() || positional.size() > 2)
-        return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
-    options.command = positional[0];
-    options.args_json = positional.size() == 2 ? positional[1] : "{}";
+    auto call = make_call(positional);
+    if (!call)
+        return std::unexpected(call.error());
+    options.calls.push_back(*call);
     return options;
 }
 
@@ -58,6 +77,7 @@ std::string usage_text()
 {
     return "usage: nimbradock [--desktop sim:FILE]\n"
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
+           "                         [--then COMMAND [ARGS_JSON]]...\n"
            "       nimbradock --version\n"
            "       nimbradock --command-table\n";
 }
@@ -69,10 +89,13 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "nimbradock invoke: " << options.error() << "\n" << usage_text();
         return kExitUsage;
     }
-    Json call_args = Json::parse(options->args_json, nullptr, false);
-    if (call_args.is_discarded() || !call_args.is_object()) {
-        err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << options->args_json << "\n";
-        return kExitUsage;
+    std::vector<Json> call_args;
+    for (const InvokeCall& call : options->calls) {
+        call_args.push_back(Json::parse(call.args_json, nullptr, false));
+        if (call_args.back().is_discarded() || !call_args.back().is_object()) {
+            err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << call.args_json << "\n";
+            return kExitUsage;
+        }
     }
     auto desktop = open_desktop(options->desktop);
     if (!desktop) {
@@ -87,12 +110,15 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     Dispatcher dispatcher(app);
     bind_all_commands(dispatcher);
 
-    CommandResult result = dispatcher.call(options->command, call_args);
-    if (!result) {
-        err << result.error() << "\n";
-        return kExitCommandFailed;
+    // One result a line; the first failure ends the run.
+    for (std::size_t i = 0; i < options->calls.size(); ++i) {
+        CommandResult result = dispatcher.call(options->calls[i].command, call_args[i]);
+        if (!result) {
+            err << result.error() << "\n";
+            return kExitCommandFailed;
+        }
+        out << result->dump() << "\n" << std::flush;
     }
-    out << result->dump() << "\n";
     return kExitOk;
 }
 

@@ -8,7 +8,10 @@ namespace {
 // Clears the job flag on every way out of the job.
 class JobFlagClearer {
 public:
-    explicit JobFlagClearer(std::atomic<bool>& flag) : m_flag(flag) {}
+    explicit JobFlagClearer(std::atomic<bool>& flag)
+        : m_flag(flag)
+    {
+    }
     ~JobFlagClearer() { m_flag.store(false); }
     JobFlagClearer(const JobFlagClearer&) = delete;
     JobFlagClearer& operator=(const JobFlagClearer&) = delete;
@@ -17,7 +20,7 @@ private:
     std::atomic<bool>& m_flag;
 };
 
-}  // namespace
+} // namespace
 
 void start_desktop_icon_job(AppContext& app, const os::Rect& band, const os::Rect& area)
 {
@@ -31,4 +34,4 @@ void start_desktop_icon_job(AppContext& app, const os::Rect& band, const os::Rec
         app.dock.desktop_icon_job.store(false);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

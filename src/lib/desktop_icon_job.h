@@ -9,4 +9,4 @@ namespace nimbradock {
 // `band` is the reserved strip; `area` where icons may go. Returns at once.
 void start_desktop_icon_job(AppContext& app, const os::Rect& band, const os::Rect& area);
 
-}  // namespace nimbradock
+} // namespace nimbradock

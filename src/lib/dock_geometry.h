@@ -21,8 +21,8 @@ os::AppBarEdge app_bar_edge(DockPosition position);
 // The strip's thickness in physical pixels for `window` at `position`: `thickness` (logical
 // pixels; the stored bar height or width when not given) at the window's DPI, or the system's
 // when the window reports none.
-std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::WindowHandle window,
-    DockPosition position, std::optional<std::int32_t> thickness);
+std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::WindowHandle window, DockPosition position,
+    std::optional<std::int32_t> thickness);
 
 // Where the edge of monitor rectangle `monitor` at `position` starts: the monitor's own edge, or
 // the taskbar's inner edge when a taskbar that does not hide itself lies along it.
@@ -48,4 +48,4 @@ os::Rect dock_window_rect(const os::Rect& area);
 // The strip along `position` of a window of `size`, relative to its top-left corner.
 os::Rect strip_rect(DockPosition position, std::int32_t thickness, DockWindowSize size);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -15,7 +15,7 @@ constexpr std::ptrdiff_t kZOrderSteps = 128;
 
 constexpr std::uint32_t kKeepPlace = os::swp::kNoActivate | os::swp::kNoMove | os::swp::kNoSize;
 
-}  // namespace
+} // namespace
 
 bool apply_dock_placement(AppContext& app, os::WindowHandle window, DockPosition position,
     std::optional<std::int32_t> thickness, DockRegion region, Activation activation, Topmost topmost)
@@ -30,7 +30,8 @@ bool apply_dock_placement(AppContext& app, os::WindowHandle window, DockPosition
     const os::Rect area = dock_area(desktop, app.dock, window);
     const DockWindowSize size = dock_window_size(area);
     const os::Rect target = dock_window_rect(area);
-    const os::Rect clip = region == DockRegion::Full ? os::Rect{0, 0, size.width, size.height} : strip_rect(position, strip, size);
+    const os::Rect clip
+        = region == DockRegion::Full ? os::Rect { 0, 0, size.width, size.height } : strip_rect(position, strip, size);
     // The strip is clipped before the window grows over the whole area, so nothing flashes.
     if (region == DockRegion::Strip)
         apply_dock_region(app, window, clip);
@@ -40,8 +41,8 @@ bool apply_dock_placement(AppContext& app, os::WindowHandle window, DockPosition
         flags |= os::swp::kNoMove | os::swp::kNoSize;
     if (activation == Activation::Keep)
         flags |= os::swp::kNoActivate;
-    desktop.set_window_pos(window, topmost == Topmost::Yes ? os::insert_after::kTopmost : os::insert_after::kNoTopmost,
-        target, flags);
+    desktop.set_window_pos(
+        window, topmost == Topmost::Yes ? os::insert_after::kTopmost : os::insert_after::kNoTopmost, target, flags);
 
     if (region == DockRegion::Full)
         apply_dock_region(app, window, clip);
@@ -66,17 +67,17 @@ bool dock_above_target(os::Desktop& desktop, os::WindowHandle window, os::Window
 void place_below_target(AppContext& app, os::WindowHandle window, os::WindowHandle target)
 {
     os::Desktop& desktop = app.desktop;
-    desktop.set_window_pos(window, os::insert_after::kNoTopmost, os::Rect{}, kKeepPlace);
+    desktop.set_window_pos(window, os::insert_after::kNoTopmost, os::Rect {}, kKeepPlace);
     if (target <= os::kNoWindow || !desktop.is_window(target)) {
-        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect{}, kKeepPlace);
+        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
         return;
     }
     // The foreground goes to the target, unless that would cross the elevation barrier.
     if (desktop.foreground_window() == window && !wm::window_behind_elevation_barrier(app.discovery, target))
         wm::force_foreground(desktop, target);
-    const bool inserted = desktop.set_window_pos(window, target, os::Rect{}, kKeepPlace);
+    const bool inserted = desktop.set_window_pos(window, target, os::Rect {}, kKeepPlace);
     if (!inserted || dock_above_target(desktop, window, target))
-        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect{}, kKeepPlace);
+        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -29,4 +29,4 @@ void place_below_target(AppContext& app, os::WindowHandle window, os::WindowHand
 // from the target): then it is not below it yet.
 bool dock_above_target(os::Desktop& desktop, os::WindowHandle window, os::WindowHandle target);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -29,4 +29,4 @@ void schedule_dock_refits(AppContext& app)
     });
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -9,8 +9,8 @@
 
 namespace nimbradock {
 
-inline constexpr std::array kRefitDelays = {std::chrono::milliseconds(120), std::chrono::milliseconds(350),
-    std::chrono::milliseconds(900)};
+inline constexpr std::array kRefitDelays
+    = { std::chrono::milliseconds(120), std::chrono::milliseconds(350), std::chrono::milliseconds(900) };
 
 // Moves a live, not minimised dock window onto dock_area when it is elsewhere. Z order and
 // region are left alone.
@@ -19,4 +19,4 @@ void refit_dock_window(AppContext& app);
 // Refits on a short-lived thread after each of kRefitDelays in turn.
 void schedule_dock_refits(AppContext& app);
 
-}  // namespace nimbradock
+} // namespace nimbradock

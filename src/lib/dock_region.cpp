@@ -12,11 +12,11 @@ void drop_frame_styles(os::Desktop& desktop, os::WindowHandle window)
     if ((style & framed) == 0)
         return;
     desktop.set_window_style(window, style & ~framed);
-    desktop.set_window_pos(window, os::insert_after::kTop, os::Rect{},
+    desktop.set_window_pos(window, os::insert_after::kTop, os::Rect {},
         os::swp::kNoSize | os::swp::kNoMove | os::swp::kNoZOrder | os::swp::kNoActivate | os::swp::kFrameChanged);
 }
 
-}  // namespace
+} // namespace
 
 void apply_dock_region(AppContext& app, os::WindowHandle window, const os::Rect& rect)
 {
@@ -33,14 +33,14 @@ void apply_dock_region(AppContext& app, os::WindowHandle window, const os::Rect&
     auto region = desktop.create_rect_region(rect);
     if (!region)
         return;
-    region->subtract(os::Rect{rect.right - 1, rect.bottom - 1, rect.right, rect.bottom});
+    region->subtract(os::Rect { rect.right - 1, rect.bottom - 1, rect.right, rect.bottom });
     if (notice)
         region->unite(*notice);
     if (!desktop.set_window_region(window, std::move(region), os::Redraw::Yes))
-        return;  // the region was deleted; the window keeps its previous one
+        return; // the region was deleted; the window keeps its previous one
     // Screen readers and other accessibility clients learn that the window's shape changed.
     desktop.notify_win_event(os::win_event::kObjectLocationChange, window);
     desktop.notify_win_event(os::win_event::kObjectStateChange, window);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -11,4 +11,4 @@ namespace nimbradock {
 // that it is never a plain rectangle and an unchanged one can be recognised and left alone.
 void apply_dock_region(AppContext& app, os::WindowHandle window, const os::Rect& rect);
 
-}  // namespace nimbradock
+} // namespace nimbradock

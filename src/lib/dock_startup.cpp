@@ -9,8 +9,8 @@ bool place_dock_at_startup(AppContext& app, os::WindowHandle dock)
     app.dock_window.store(dock);
     app.dock.covered.store(false);
     app.dock.fullscreen_target.store(os::kNoWindow);
-    return apply_dock_placement(app, dock, app.dock.current_position(), std::nullopt, DockRegion::Strip,
-        Activation::Keep, Topmost::Yes);
+    return apply_dock_placement(
+        app, dock, app.dock.current_position(), std::nullopt, DockRegion::Strip, Activation::Keep, Topmost::Yes);
 }
 
 void on_dock_scale_changed(AppContext& app)
@@ -28,4 +28,4 @@ void on_dock_scale_changed(AppContext& app)
         dock.covered.load() ? Topmost::No : Topmost::Yes);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -17,4 +17,4 @@ bool place_dock_at_startup(AppContext& app, os::WindowHandle dock);
 // again at the new scale, keeping its placement (bar, whole area or covered).
 void on_dock_scale_changed(AppContext& app);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -24,8 +24,7 @@ inline constexpr std::int32_t kMinBarWidth = 160;
 inline constexpr std::int32_t kMaxBarWidth = 420;
 
 // A value behind its own lock.
-template <typename T>
-class Guarded {
+template<typename T> class Guarded {
 public:
     std::optional<T> get() const
     {
@@ -60,8 +59,8 @@ using GuardedRect = Guarded<os::Rect>;
 struct AppBarRecord {
     os::WindowHandle window = os::kNoWindow;
     os::MonitorHandle monitor = os::kNoMonitor;
-    os::Rect rect;                 // as the shell reserved it
-    std::int32_t thickness = 0;    // physical pixels
+    os::Rect rect; // as the shell reserved it
+    std::int32_t thickness = 0; // physical pixels
     DockPosition edge = DockPosition::Top;
 };
 
@@ -69,27 +68,27 @@ struct AppBarRecord {
 struct AppBarRequest {
     os::WindowHandle window = os::kNoWindow;
     DockPosition edge = DockPosition::Top;
-    std::int32_t thickness = 0;    // physical pixels
+    std::int32_t thickness = 0; // physical pixels
 };
 
 struct DockState {
     // Held as a byte; 4 and above read as top.
-    std::atomic<std::uint8_t> position{static_cast<std::uint8_t>(DockPosition::Top)};
-    std::atomic<std::int32_t> bar_height{kDefaultBarHeight};
-    std::atomic<std::int32_t> bar_width{kDefaultBarWidth};
+    std::atomic<std::uint8_t> position { static_cast<std::uint8_t>(DockPosition::Top) };
+    std::atomic<std::int32_t> bar_height { kDefaultBarHeight };
+    std::atomic<std::int32_t> bar_width { kDefaultBarWidth };
     // The window most recently placed, or named as the dock by the covered placement.
-    std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
-    std::atomic<bool> expanded{false};
-    std::atomic<bool> covered{false};
-    std::atomic<os::WindowHandle> fullscreen_target{os::kNoWindow};
+    std::atomic<os::WindowHandle> dock_window { os::kNoWindow };
+    std::atomic<bool> expanded { false };
+    std::atomic<bool> covered { false };
+    std::atomic<os::WindowHandle> fullscreen_target { os::kNoWindow };
     GuardedRect base_region;
     GuardedRect notice_rect;
-    std::atomic<bool> app_bar_enabled{false};
+    std::atomic<bool> app_bar_enabled { false };
     Guarded<AppBarRecord> app_bar;
     Guarded<AppBarRequest> pending_app_bar;
     // Held by the one thread that processes reservation requests; only ever tried.
     std::mutex app_bar_worker;
-    std::atomic<bool> desktop_icon_job{false};
+    std::atomic<bool> desktop_icon_job { false };
 
     // The stored position; values of 4 and more read as top and are written back as top.
     DockPosition current_position()
@@ -104,4 +103,4 @@ struct DockState {
     void store_position(DockPosition edge) { position.store(static_cast<std::uint8_t>(edge)); }
 };
 
-}  // namespace nimbradock
+} // namespace nimbradock

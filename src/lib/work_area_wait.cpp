@@ -32,7 +32,8 @@ bool strip_released(const os::Rect& work, DockPosition edge, const os::Rect& str
     return true;
 }
 
-void wait_for_work_area(os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled)
+void wait_for_work_area(
+    os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled)
 {
     for (int attempt = 1; attempt <= kWorkAreaAttempts; ++attempt) {
         const auto info = desktop.monitor_info(monitor);
@@ -43,4 +44,4 @@ void wait_for_work_area(os::Desktop& desktop, os::MonitorHandle monitor, const s
     }
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -11,7 +11,7 @@
 namespace nimbradock {
 
 inline constexpr int kWorkAreaAttempts = 60;
-inline constexpr std::chrono::milliseconds kWorkAreaPause{8};
+inline constexpr std::chrono::milliseconds kWorkAreaPause { 8 };
 
 // The work area no longer covers `strip`, reserved along `edge` (one pixel of slack).
 bool strip_taken(const os::Rect& work, DockPosition edge, const os::Rect& strip);
@@ -20,6 +20,7 @@ bool strip_released(const os::Rect& work, DockPosition edge, const os::Rect& str
 
 // Reads the monitor's work area until `settled` holds for it, at most kWorkAreaAttempts times
 // kWorkAreaPause apart; stops early when the monitor cannot be read. The work goes on either way.
-void wait_for_work_area(os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled);
+void wait_for_work_area(
+    os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled);
 
-}  // namespace nimbradock
+} // namespace nimbradock

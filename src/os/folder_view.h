@@ -14,12 +14,12 @@ namespace nimbradock::os {
 // IFolderView2::GetCurrentFolderFlags bits.
 namespace folder_flags {
 inline constexpr std::uint32_t kAutoArrange = 0x1;
-}  // namespace folder_flags
+} // namespace folder_flags
 
 // IFolderView::SelectAndPositionItems flags.
 namespace svsi {
 inline constexpr std::uint32_t kPositionItem = 0x80;
-}  // namespace svsi
+} // namespace svsi
 
 // One item of the view: its identifier list, freed when the FolderItem goes.
 class FolderItem {
@@ -52,4 +52,4 @@ public:
     virtual ~ComApartment() = default;
 };
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

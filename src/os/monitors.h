@@ -37,6 +37,6 @@ struct TaskbarPosition {
 namespace app_bar_state {
 inline constexpr std::uint32_t kAutoHide = 0x1;
 inline constexpr std::uint32_t kAlwaysOnTop = 0x2;
-}  // namespace app_bar_state
+} // namespace app_bar_state
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

@@ -33,6 +33,6 @@ enum class Redraw { No, Yes };
 namespace win_event {
 inline constexpr std::uint32_t kObjectStateChange = 0x800A;
 inline constexpr std::uint32_t kObjectLocationChange = 0x800B;
-}  // namespace win_event
+} // namespace win_event
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

@@ -15,8 +15,8 @@ bool overlaps(const os::Rect& a, const os::Rect& b)
 bool crowds(const os::Rect& cell, const os::Rect& other)
 {
     const std::int64_t slack = kIconOverlapTolerance;
-    return other.left + slack < cell.right && cell.left < other.right - slack && other.top + slack < cell.bottom &&
-        cell.top < other.bottom - slack;
+    return other.left + slack < cell.right && cell.left < other.right - slack && other.top + slack < cell.bottom
+        && cell.top < other.bottom - slack;
 }
 
 std::int64_t positive_modulo(std::int64_t value, std::int64_t divisor)
@@ -30,7 +30,7 @@ std::int64_t first_on_grid(std::int64_t from, std::int64_t phase, std::int64_t s
     return from + positive_modulo(phase - from, step);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<IconMove> plan_icon_moves(const std::vector<os::Rect>& icons, const os::Rect& band, const os::Rect& area,
     std::int32_t cell_width, std::int32_t cell_height)
@@ -66,12 +66,13 @@ std::vector<IconMove> plan_icon_moves(const std::vector<os::Rect>& icons, const 
     for (std::int64_t x = first_on_grid(area.left, phase_x, width); x + width <= area.right; x += width) {
         for (std::int64_t y = first_on_grid(area.top, phase_y, height); y + height <= area.bottom; y += height) {
             // Inside the area, so every coordinate fits.
-            const os::Rect cell{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                static_cast<std::int32_t>(x + width), static_cast<std::int32_t>(y + height)};
-            if (overlaps(cell, band) || std::ranges::any_of(occupied, [&](const os::Rect& o) { return crowds(cell, o); }))
+            const os::Rect cell { static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                static_cast<std::int32_t>(x + width), static_cast<std::int32_t>(y + height) };
+            if (overlaps(cell, band)
+                || std::ranges::any_of(occupied, [&](const os::Rect& o) { return crowds(cell, o); }))
                 continue;
             occupied.push_back(cell);
-            moves.push_back({moving[moves.size()], cell});
+            moves.push_back({ moving[moves.size()], cell });
             if (moves.size() == moving.size())
                 return moves;
         }
@@ -79,4 +80,4 @@ std::vector<IconMove> plan_icon_moves(const std::vector<os::Rect>& icons, const 
     return moves;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

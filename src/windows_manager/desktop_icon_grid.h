@@ -14,8 +14,8 @@ namespace nimbradock::wm {
 inline constexpr std::int32_t kIconOverlapTolerance = 4;
 
 struct IconMove {
-    std::size_t icon = 0;  // index into the icons given
-    os::Rect cell;         // screen pixels
+    std::size_t icon = 0; // index into the icons given
+    os::Rect cell; // screen pixels
 };
 
 // Plans the moves for `icons` (screen rectangles, in item order) with grid cells of
@@ -24,4 +24,4 @@ struct IconMove {
 std::vector<IconMove> plan_icon_moves(const std::vector<os::Rect>& icons, const os::Rect& band, const os::Rect& area,
     std::int32_t cell_width, std::int32_t cell_height);
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

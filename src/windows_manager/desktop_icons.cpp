@@ -26,12 +26,12 @@ std::vector<DesktopIcon> read_icons(os::DesktopFolderView& view, int count, os::
             continue;
         const std::int32_t left = position->x + origin.x;
         const std::int32_t top = position->y + origin.y;
-        icons.push_back({std::move(item), os::Rect{left, top, left + spacing.x, top + spacing.y}});
+        icons.push_back({ std::move(item), os::Rect { left, top, left + spacing.x, top + spacing.y } });
     }
     return icons;
 }
 
-}  // namespace
+} // namespace
 
 void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os::Rect& area)
 {
@@ -59,9 +59,9 @@ void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os
     for (const DesktopIcon& icon : icons)
         rects.push_back(icon.rect);
     for (const IconMove& move : plan_icon_moves(rects, band, area, spacing->x, spacing->y)) {
-        const os::Point position{move.cell.left - origin.x, move.cell.top - origin.y};
+        const os::Point position { move.cell.left - origin.x, move.cell.top - origin.y };
         view->select_and_position_item(*icons[move.icon].item, position, os::svsi::kPositionItem);
     }
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -1,9 +1,9 @@
 // The screen reservation of the dock's strip on a simulated 1920 x 1080 monitor with a taskbar
 // along the bottom 40 pixels.
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "lib/app_bar.h"
 #include "lib/app_bar_list.h"
@@ -42,14 +42,15 @@ void PrintTo(const ReserveCase& c, std::ostream* out)
     *out << c.position << " with taskbar " << c.taskbar.dump();
 }
 
-class Reservation : public PlacementTest, public ::testing::WithParamInterface<ReserveCase> {};
+class Reservation : public PlacementTest, public ::testing::WithParamInterface<ReserveCase> { };
 
 TEST_P(Reservation, ReservesTheStripAlongTheEdgeAndFitsTheDockOverIt)
 {
     const ReserveCase& c = GetParam();
-    load(dock_scenario({{"taskbar", c.taskbar}}));
+    load(dock_scenario({ { "taskbar", c.taskbar } }));
     place_dock_at_startup(*app, kDock);
-    EXPECT_EQ(call("set_dock_appbar", json{{"enabled", true}, {"position", c.position}}.dump().c_str()), nullptr);
+    EXPECT_EQ(
+        call("set_dock_appbar", json { { "enabled", true }, { "position", c.position } }.dump().c_str()), nullptr);
 
     const auto world = desktop->snapshot();
     ASSERT_EQ(world.app_bar_messages.size(), 2u);
@@ -82,17 +83,19 @@ TEST_P(Reservation, ReservesTheStripAlongTheEdgeAndFitsTheDockOverIt)
     EXPECT_EQ(window().rect, expected_window);
 }
 
-const json kBottomTaskbar = {{"edge", "bottom"}, {"rect", {0, 1040, 1920, 1080}}};
-const json kHiddenBottomTaskbar = {{"edge", "bottom"}, {"rect", {0, 1040, 1920, 1080}}, {"auto_hide", true}};
-const json kTopTaskbar = {{"edge", "top"}, {"rect", {0, 0, 1920, 40}}};
+const json kBottomTaskbar = { { "edge", "bottom" }, { "rect", { 0, 1040, 1920, 1080 } } };
+const json kHiddenBottomTaskbar = { { "edge", "bottom" }, { "rect", { 0, 1040, 1920, 1080 } }, { "auto_hide", true } };
+const json kTopTaskbar = { { "edge", "top" }, { "rect", { 0, 0, 1920, 40 } } };
 
 INSTANTIATE_TEST_SUITE_P(Edges, Reservation,
-    ::testing::Values(ReserveCase{"top", kBottomTaskbar, os::AppBarEdge::Top, {0, 0, 1920, 165}, {0, 165, 1920, 1040}},
-        ReserveCase{"bottom", kBottomTaskbar, os::AppBarEdge::Bottom, {0, 875, 1920, 1040}, {0, 0, 1920, 875}},
-        ReserveCase{"bottom", kHiddenBottomTaskbar, os::AppBarEdge::Bottom, {0, 915, 1920, 1080}, {0, 0, 1920, 915}},
-        ReserveCase{"top", kTopTaskbar, os::AppBarEdge::Top, {0, 40, 1920, 205}, {0, 205, 1920, 1080}},
-        ReserveCase{"left", kBottomTaskbar, os::AppBarEdge::Left, {0, 0, 200, 1080}, {200, 0, 1920, 1040}},
-        ReserveCase{"right", kBottomTaskbar, os::AppBarEdge::Right, {1720, 0, 1920, 1080}, {0, 0, 1720, 1040}}));
+    ::testing::Values(
+        ReserveCase { "top", kBottomTaskbar, os::AppBarEdge::Top, { 0, 0, 1920, 165 }, { 0, 165, 1920, 1040 } },
+        ReserveCase { "bottom", kBottomTaskbar, os::AppBarEdge::Bottom, { 0, 875, 1920, 1040 }, { 0, 0, 1920, 875 } },
+        ReserveCase {
+            "bottom", kHiddenBottomTaskbar, os::AppBarEdge::Bottom, { 0, 915, 1920, 1080 }, { 0, 0, 1920, 915 } },
+        ReserveCase { "top", kTopTaskbar, os::AppBarEdge::Top, { 0, 40, 1920, 205 }, { 0, 205, 1920, 1080 } },
+        ReserveCase { "left", kBottomTaskbar, os::AppBarEdge::Left, { 0, 0, 200, 1080 }, { 200, 0, 1920, 1040 } },
+        ReserveCase { "right", kBottomTaskbar, os::AppBarEdge::Right, { 1720, 0, 1920, 1080 }, { 0, 0, 1720, 1040 } }));
 
 TEST_F(PlacementTest, AnUnchangedReservationIsNotNegotiatedAgain)
 {
@@ -106,12 +109,12 @@ TEST_F(PlacementTest, AnUnchangedReservationIsNotNegotiatedAgain)
     call("set_dock_position", R"({"position":"top","barSize":200})");
     const auto moves = set_pos_messages(desktop->snapshot());
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[1].rect, (os::Rect{0, 0, 1920, 200}));
+    EXPECT_EQ(moves[1].rect, (os::Rect { 0, 0, 1920, 200 }));
     EXPECT_EQ(app_bar_calls(SimAppBarCall::New), 1);
 
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 144; });
     on_dock_scale_changed(*app);
-    EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect{0, 0, 1920, 248}));
+    EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect { 0, 0, 1920, 248 }));
 }
 
 TEST_F(PlacementTest, WithReservationsOffNothingIsReserved)
@@ -148,13 +151,13 @@ TEST_F(PlacementTest, ReleasingTwiceRemovesTheReservationOnce)
 {
     load(dock_scenario());
     call("set_dock_appbar", R"({"enabled":true})");
-    ASSERT_EQ(work_area(), (os::Rect{0, 165, 1920, 1040}));
+    ASSERT_EQ(work_area(), (os::Rect { 0, 165, 1920, 1040 }));
     call("set_dock_appbar", R"({"enabled":false})");
     release_app_bar(*app);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
     EXPECT_FALSE(app->dock.app_bar.get());
     EXPECT_FALSE(app->dock.app_bar_enabled.load());
-    EXPECT_EQ(work_area(), (os::Rect{0, 0, 1920, 1040})) << "the release was waited for";
+    EXPECT_EQ(work_area(), (os::Rect { 0, 0, 1920, 1040 })) << "the release was waited for";
     EXPECT_FALSE(std::filesystem::exists(list_file())) << "an empty list deletes the file";
 }
 
@@ -164,7 +167,7 @@ TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
         AppContext* app = nullptr;
         bool reserved_at_close = true;
         void close_dock_window() override { reserved_at_close = app->dock.app_bar.get().has_value(); }
-        void minimize_dock_window() override {}
+        void minimize_dock_window() override { }
     } shell;
     load(dock_scenario());
     shell.app = app.get();
@@ -173,7 +176,7 @@ TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
     EXPECT_EQ(call("close_manager"), nullptr);
     EXPECT_FALSE(shell.reserved_at_close);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
-    release_app_bar(*app);  // the end of the run loop finds nothing left
+    release_app_bar(*app); // the end of the run loop finds nothing left
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
@@ -181,8 +184,8 @@ TEST_F(PlacementTest, AReservationLeftBehindByAnEarlierRunIsRemovedWhenTheNextIs
 {
     constexpr os::WindowHandle kGone = 555;
     constexpr os::WindowHandle kOtherDock = 300;
-    load(dock_scenario({{"app_bars", {{{"hwnd", kGone}, {"edge", "top"}, {"rect", {0, 0, 1920, 165}}}}},
-        {"windows", {{{"hwnd", kOtherDock}, {"title", "NimbraDock"}, {"pid", 77}}}}}));
+    load(dock_scenario({ { "app_bars", { { { "hwnd", kGone }, { "edge", "top" }, { "rect", { 0, 0, 1920, 165 } } } } },
+        { "windows", { { { "hwnd", kOtherDock }, { "title", "NimbraDock" }, { "pid", 77 } } } } }));
     write_list_file("555\n300");
     call("set_dock_appbar", R"({"enabled":true,"position":"left"})");
 
@@ -199,7 +202,13 @@ TEST_F(PlacementTest, AReservationLeftBehindByAnEarlierRunIsRemovedWhenTheNextIs
 TEST_F(PlacementTest, AReservationOfAnotherWindowIsGivenUpFirst)
 {
     constexpr os::WindowHandle kSecond = 300;
-    load(dock_scenario({{"windows", {{{"hwnd", kSecond}, {"title", "Second", }, {"pid", 1}}}}}));
+    load(dock_scenario({ { "windows",
+        { { { "hwnd", kSecond },
+            {
+                "title",
+                "Second",
+            },
+            { "pid", 1 } } } } }));
     call("set_dock_appbar", R"({"enabled":true})");
     request_app_bar(*app, kSecond, DockPosition::Top, 165);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove, kDock), 1);
@@ -211,7 +220,7 @@ TEST_F(PlacementTest, AReservationOfAnotherWindowIsGivenUpFirst)
 TEST_F(PlacementTest, MovingToAnotherEdgeWaitsUntilTheOldStripIsReleased)
 {
     // The shell takes new strips quickly but gives old ones back slowly.
-    load(dock_scenario({{"app_bar_delay_ms", 8}, {"app_bar_release_delay_ms", 240}}));
+    load(dock_scenario({ { "app_bar_delay_ms", 8 }, { "app_bar_release_delay_ms", 240 } }));
     call("set_dock_appbar", R"({"enabled":true})");
     app->background.wait_all();
     const int reads_before = desktop->monitor_info_reads();
@@ -219,13 +228,13 @@ TEST_F(PlacementTest, MovingToAnotherEdgeWaitsUntilTheOldStripIsReleased)
     // Only the worker's wait moves the clock while it waits: about 240 ms of 8 ms steps.
     EXPECT_GE(desktop->monitor_info_reads() - reads_before, 240 / 8);
     app->background.wait_all();
-    EXPECT_EQ(work_area(), (os::Rect{200, 0, 1920, 1040}));
-    EXPECT_EQ(window().rect, (os::Rect{0, 0, 1920, 1040}));
+    EXPECT_EQ(work_area(), (os::Rect { 200, 0, 1920, 1040 }));
+    EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1920, 1040 }));
 }
 
 TEST_F(PlacementTest, AWorkAreaThatNeverChangesEndsTheWaitAfterSixtyReads)
 {
-    load(dock_scenario({{"app_bars_shrink_work_area", false}}));
+    load(dock_scenario({ { "app_bars_shrink_work_area", false } }));
     const int reads_before = desktop->monitor_info_reads();
     const os::TimePoint start = desktop->clock().now();
     call("set_dock_appbar", R"({"enabled":true})");
@@ -240,7 +249,7 @@ TEST_F(PlacementTest, DisablingWhileTheWorkerWaitsRemovesTheNewReservation)
     desktop->hold(os::sim::SimDesktop::Calls::AppBarMessages);
     std::thread enabling([&] { call("set_dock_appbar", R"({"enabled":true})"); });
     desktop->wait_for_held_callers(os::sim::SimDesktop::Calls::AppBarMessages, 1);
-    release_app_bar(*app);  // the worker holds the lock and nothing is reserved yet
+    release_app_bar(*app); // the worker holds the lock and nothing is reserved yet
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 0);
     desktop->release(os::sim::SimDesktop::Calls::AppBarMessages);
     enabling.join();
@@ -252,7 +261,7 @@ TEST_F(PlacementTest, DisablingWhileTheWorkerWaitsRemovesTheNewReservation)
 
 TEST_F(PlacementTest, AMonitorThatCannotBeReadSkipsTheRequest)
 {
-    load(dock_scenario({{"monitors", {{{"rect", {0, 0, 1920, 1080}}, {"info_fails", true}}}}}));
+    load(dock_scenario({ { "monitors", { { { "rect", { 0, 0, 1920, 1080 } }, { "info_fails", true } } } } }));
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_TRUE(desktop->snapshot().app_bar_messages.empty());
     EXPECT_FALSE(app->dock.app_bar.get());
@@ -260,7 +269,7 @@ TEST_F(PlacementTest, AMonitorThatCannotBeReadSkipsTheRequest)
 
 TEST_F(PlacementTest, WithoutATemporaryDirectoryTheReservationStillWorks)
 {
-    load(dock_scenario({{"temp_directory", "/nonexistent/nimbradock-test"}}));
+    load(dock_scenario({ { "temp_directory", "/nonexistent/nimbradock-test" } }));
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_TRUE(app->dock.app_bar.get());
     release_app_bar(*app);
@@ -270,10 +279,12 @@ TEST_F(PlacementTest, WithoutATemporaryDirectoryTheReservationStillWorks)
 // Desktop icons on a 75 x 100 grid: two under a top strip, one below it.
 json desktop_with_icons()
 {
-    return dock_scenario({{"folder_view",
-        {{"spacing", {75, 100}},
-            {"icons", {{{"name", "Recycle Bin"}, {"position", {0, 0}}}, {{"name", "Notes"}, {"position", {0, 100}}},
-                          {{"name", "Photos"}, {"position", {0, 200}}}}}}}});
+    return dock_scenario({ { "folder_view",
+        { { "spacing", { 75, 100 } },
+            { "icons",
+                { { { "name", "Recycle Bin" }, { "position", { 0, 0 } } },
+                    { { "name", "Notes" }, { "position", { 0, 100 } } },
+                    { { "name", "Photos" }, { "position", { 0, 200 } } } } } } } });
 }
 
 TEST_F(PlacementTest, AReservationMovesDesktopIconsOutFromUnderTheStrip)
@@ -285,9 +296,9 @@ TEST_F(PlacementTest, AReservationMovesDesktopIconsOutFromUnderTheStrip)
     const auto world = desktop->snapshot();
     ASSERT_EQ(world.icon_moves.size(), 2u);
     EXPECT_EQ(world.icon_moves[0].name, "Recycle Bin");
-    EXPECT_EQ(world.icon_moves[0].position, (os::Point{0, 300}));
+    EXPECT_EQ(world.icon_moves[0].position, (os::Point { 0, 300 }));
     EXPECT_EQ(world.icon_moves[1].name, "Notes");
-    EXPECT_EQ(world.icon_moves[1].position, (os::Point{0, 400}));
+    EXPECT_EQ(world.icon_moves[1].position, (os::Point { 0, 400 }));
     EXPECT_FALSE(app->dock.desktop_icon_job.load());
 }
 
@@ -318,12 +329,12 @@ struct ListCase {
 TEST(AppBarList, ReadsOneSignedIntegerALineAndSkipsTheRest)
 {
     const ListCase cases[] = {
-        {"\nabc\n 123 ", {123}},
-        {"5\r\n-7\r\n", {5, -7}},
-        {"\t42\t\n\n\n", {42}},
-        {"12abc\n1.5\n+3\n- 4\n99999999999999999999\n0x10", {}},
-        {"9223372036854775807\n-9223372036854775808", {INT64_MAX, INT64_MIN}},
-        {"", {}},
+        { "\nabc\n 123 ", { 123 } },
+        { "5\r\n-7\r\n", { 5, -7 } },
+        { "\t42\t\n\n\n", { 42 } },
+        { "12abc\n1.5\n+3\n- 4\n99999999999999999999\n0x10", {} },
+        { "9223372036854775807\n-9223372036854775808", { INT64_MAX, INT64_MIN } },
+        { "", {} },
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(parse_app_bar_list(c.text), c.handles) << json(c.text).dump();
@@ -331,7 +342,7 @@ TEST(AppBarList, ReadsOneSignedIntegerALineAndSkipsTheRest)
 
 TEST(AppBarList, IsWrittenWithoutANewlineAfterTheLast)
 {
-    EXPECT_EQ(format_app_bar_list({1, -2, 3}), "1\n-2\n3");
+    EXPECT_EQ(format_app_bar_list({ 1, -2, 3 }), "1\n-2\n3");
     EXPECT_EQ(format_app_bar_list({}), "");
 }
 
@@ -340,12 +351,12 @@ TEST_F(PlacementTest, TheListFileIsReadFromTheTemporaryDirectory)
     load(dock_scenario());
     EXPECT_TRUE(read_app_bar_list(*desktop).empty()) << "a missing file is an empty list";
     write_list_file("\nabc\n 123 ");
-    EXPECT_EQ(read_app_bar_list(*desktop), (std::vector<os::WindowHandle>{123}));
-    write_app_bar_list(*desktop, {7, 8});
+    EXPECT_EQ(read_app_bar_list(*desktop), (std::vector<os::WindowHandle> { 123 }));
+    write_app_bar_list(*desktop, { 7, 8 });
     EXPECT_EQ(list_file_text(), "7\n8");
     write_app_bar_list(*desktop, {});
     EXPECT_FALSE(std::filesystem::exists(list_file()));
 }
 
-}  // namespace
-}  // namespace nimbradock
+} // namespace
+} // namespace nimbradock

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "lib/background_threads.h"
 
@@ -10,8 +10,8 @@ namespace {
 
 TEST(BackgroundThreads, WaitAllLetsEveryThreadFinishItsWork)
 {
-    std::atomic<int> steps{0};
-    std::atomic<bool> stopped{false};
+    std::atomic<int> steps { 0 };
+    std::atomic<bool> stopped { false };
     BackgroundThreads threads;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(threads.spawn([&](std::stop_token stop) {
@@ -32,7 +32,7 @@ TEST(BackgroundThreads, AFailingJobEndsQuietly)
     BackgroundThreads threads;
     ASSERT_TRUE(threads.spawn([](std::stop_token) { throw std::runtime_error("shell went away"); }));
     threads.wait_all();
-    std::atomic<bool> ran{false};
+    std::atomic<bool> ran { false };
     ASSERT_TRUE(threads.spawn([&](std::stop_token) { ran = true; }));
     threads.wait_all();
     EXPECT_TRUE(ran.load());
@@ -40,8 +40,8 @@ TEST(BackgroundThreads, AFailingJobEndsQuietly)
 
 TEST(BackgroundThreads, GoingAwayAsksRunningThreadsToStop)
 {
-    std::atomic<bool> saw_stop{false};
-    std::atomic<bool> started{false};
+    std::atomic<bool> saw_stop { false };
+    std::atomic<bool> started { false };
     {
         BackgroundThreads threads;
         threads.spawn([&](std::stop_token stop) {
@@ -56,5 +56,5 @@ TEST(BackgroundThreads, GoingAwayAsksRunningThreadsToStop)
     EXPECT_TRUE(saw_stop.load());
 }
 
-}  // namespace
-}  // namespace nimbradock
+} // namespace
+} // namespace nimbradock

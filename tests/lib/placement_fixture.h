@@ -3,8 +3,6 @@
 // channel over it, for the dock placement tests. The list file lives in a fresh directory of
 // the test's own.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "lib/dispatcher.h"
@@ -24,7 +23,7 @@ inline void PrintTo(const Rect& rect, std::ostream* out)
     *out << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
 }
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os
 
 namespace nimbradock::testing {
 
@@ -33,17 +32,18 @@ inline constexpr os::WindowHandle kDock = 100;
 // The dock window as the shell makes it: a popup with a system menu, at some first place.
 inline nlohmann::json dock_window_entry(nlohmann::json overrides = nlohmann::json::object())
 {
-    nlohmann::json entry = {{"hwnd", kDock}, {"title", "NimbraDock"}, {"pid", 1}, {"style", {"WS_POPUP", "WS_SYSMENU"}},
-        {"rect", {0, 0, 1280, 165}}};
+    nlohmann::json entry = { { "hwnd", kDock }, { "title", "NimbraDock" }, { "pid", 1 },
+        { "style", { "WS_POPUP", "WS_SYSMENU" } }, { "rect", { 0, 0, 1280, 165 } } };
     if (overrides.is_object())
         entry.update(overrides);
     return entry;
 }
 
 // `top` keys go into the scenario; "windows" there come after the dock window (below it).
-inline nlohmann::json dock_scenario(nlohmann::json top = nlohmann::json::object(), nlohmann::json dock = nlohmann::json::object())
+inline nlohmann::json dock_scenario(
+    nlohmann::json top = nlohmann::json::object(), nlohmann::json dock = nlohmann::json::object())
 {
-    nlohmann::json scenario = {{"windows", nlohmann::json::array({dock_window_entry(dock)})}};
+    nlohmann::json scenario = { { "windows", nlohmann::json::array({ dock_window_entry(dock) }) } };
     if (!top.is_object())
         return scenario;
     for (const auto& [key, value] : top.items()) {
@@ -72,7 +72,8 @@ protected:
         auto world = os::sim::parse_scenario(scenario);
         ASSERT_TRUE(world) << world.error();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        temp_dir = std::filesystem::path(::testing::TempDir()) / "placement" / (std::string(test->test_suite_name()) + "." + test->name());
+        temp_dir = std::filesystem::path(::testing::TempDir()) / "placement"
+            / (std::string(test->test_suite_name()) + "." + test->name());
         std::filesystem::remove_all(temp_dir);
         std::filesystem::create_directories(temp_dir);
         if (!world->temp_directory)
@@ -95,7 +96,7 @@ protected:
     {
         const auto world = desktop->snapshot();
         const auto* found = world.find(handle);
-        return found ? *found : os::sim::SimWindow{};
+        return found ? *found : os::sim::SimWindow {};
     }
 
     os::RegionBox region_box(os::WindowHandle handle = kDock) const { return desktop->window_region_box(handle); }
@@ -128,10 +129,10 @@ protected:
 
     std::filesystem::path temp_dir;
     std::unique_ptr<os::sim::SimDesktop> desktop;
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
+    CallbackEmitter events { [](std::string_view, const Json&) {} };
     Executor executor;
     std::unique_ptr<AppContext> app;
     std::unique_ptr<Dispatcher> dispatcher;
 };
 
-}  // namespace nimbradock::testing
+} // namespace nimbradock::testing

@@ -77,8 +77,8 @@ CommandResult set_dock_covered_by_fullscreen(const Args& args, AppContext& app)
     if (!args.boolean("covered")) {
         dock.covered.store(false);
         dock.fullscreen_target.store(os::kNoWindow);
-        return Json(apply_dock_placement(app, window, dock.current_position(), std::nullopt, DockRegion::Strip,
-            Activation::Keep, Topmost::Yes));
+        return Json(apply_dock_placement(
+            app, window, dock.current_position(), std::nullopt, DockRegion::Strip, Activation::Keep, Topmost::Yes));
     }
     const os::WindowHandle target = args.optional_handle("targetHwnd").value_or(os::kNoWindow);
     dock.expanded.store(false);
@@ -147,7 +147,7 @@ CommandResult minimize_manager(const Args&, AppContext& app)
     return Json(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void bind_placement_commands(Dispatcher& dispatcher)
 {
@@ -162,4 +162,4 @@ void bind_placement_commands(Dispatcher& dispatcher)
     dispatcher.bind("minimize_manager", minimize_manager);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

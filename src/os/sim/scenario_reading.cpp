@@ -11,7 +11,7 @@ namespace nimbradock::os::sim::scenario {
 
 [[noreturn]] void fail(const std::string& where, const std::string& what)
 {
-    throw ScenarioError{where + ": " + what};
+    throw ScenarioError { where + ": " + what };
 }
 
 void check_keys(const json& object, const std::string& where, std::initializer_list<std::string_view> allowed)
@@ -41,8 +41,8 @@ Rect read_rect(const json& value, const std::string& where)
         if (!number.is_number_integer())
             fail(where, "must hold integers");
     }
-    return Rect{value[0].get<std::int32_t>(), value[1].get<std::int32_t>(), value[2].get<std::int32_t>(),
-        value[3].get<std::int32_t>()};
+    return Rect { value[0].get<std::int32_t>(), value[1].get<std::int32_t>(), value[2].get<std::int32_t>(),
+        value[3].get<std::int32_t>() };
 }
 
 Duration read_milliseconds(const json& value, const std::string& where)
@@ -52,4 +52,4 @@ Duration read_milliseconds(const json& value, const std::string& where)
     return std::chrono::milliseconds(value.get<std::int64_t>());
 }
 
-}  // namespace nimbradock::os::sim::scenario
+} // namespace nimbradock::os::sim::scenario

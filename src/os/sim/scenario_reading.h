@@ -34,4 +34,4 @@ void read_screen(const json& scenario, SimWorld& world);
 // A window's "dpi", "region" and "region_fails".
 void read_window_screen(const json& entry, SimWindow& window, const std::string& where);
 
-}  // namespace nimbradock::os::sim::scenario
+} // namespace nimbradock::os::sim::scenario

@@ -17,7 +17,7 @@ void end_strips(SimWorld& world, WindowHandle window, TimePoint when)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t SimDesktop::app_bar_state()
 {
@@ -31,14 +31,14 @@ std::optional<TaskbarPosition> SimDesktop::taskbar_position()
     std::lock_guard lock(m_mutex);
     if (!m_world.taskbar || m_world.taskbar->position_fails)
         return std::nullopt;
-    return TaskbarPosition{m_world.taskbar->rect, static_cast<std::uint32_t>(m_world.taskbar->edge)};
+    return TaskbarPosition { m_world.taskbar->rect, static_cast<std::uint32_t>(m_world.taskbar->edge) };
 }
 
 bool SimDesktop::app_bar_new(WindowHandle window)
 {
     pass_gate(Calls::AppBarMessages);
     std::lock_guard lock(m_mutex);
-    m_world.app_bar_messages.push_back({SimAppBarCall::New, window, AppBarEdge::Top, Rect{}});
+    m_world.app_bar_messages.push_back({ SimAppBarCall::New, window, AppBarEdge::Top, Rect {} });
     if (!m_world.find(window) || m_world.app_bars.contains(window))
         return false;
     m_world.app_bars[window] = AppBarEdge::Top;
@@ -49,13 +49,13 @@ Rect SimDesktop::app_bar_set_pos(WindowHandle window, AppBarEdge edge, const Rec
 {
     pass_gate(Calls::AppBarMessages);
     std::lock_guard lock(m_mutex);
-    m_world.app_bar_messages.push_back({SimAppBarCall::SetPos, window, edge, rect});
+    m_world.app_bar_messages.push_back({ SimAppBarCall::SetPos, window, edge, rect });
     auto registered = m_world.app_bars.find(window);
     if (registered == m_world.app_bars.end())
         return rect;
     registered->second = edge;
     end_strips(m_world, window, m_clock.now() + m_world.app_bar_release_delay);
-    m_world.reserved_strips.push_back({window, edge, rect, m_clock.now() + m_world.app_bar_delay, std::nullopt});
+    m_world.reserved_strips.push_back({ window, edge, rect, m_clock.now() + m_world.app_bar_delay, std::nullopt });
     return rect;
 }
 
@@ -63,9 +63,9 @@ void SimDesktop::app_bar_remove(WindowHandle window)
 {
     pass_gate(Calls::AppBarMessages);
     std::lock_guard lock(m_mutex);
-    m_world.app_bar_messages.push_back({SimAppBarCall::Remove, window, AppBarEdge::Top, Rect{}});
+    m_world.app_bar_messages.push_back({ SimAppBarCall::Remove, window, AppBarEdge::Top, Rect {} });
     if (m_world.app_bars.erase(window) != 0)
         end_strips(m_world, window, m_clock.now() + m_world.app_bar_release_delay);
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

@@ -13,4 +13,4 @@ std::optional<std::filesystem::path> SimDesktop::temp_directory()
     return std::filesystem::path(*m_world.temp_directory);
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

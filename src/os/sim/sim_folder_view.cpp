@@ -12,7 +12,10 @@ namespace {
 
 class SimApartment final : public ComApartment {
 public:
-    explicit SimApartment(SimDesktop& desktop) : m_desktop(desktop) {}
+    explicit SimApartment(SimDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
     ~SimApartment() override
     {
         m_desktop.mutate([](SimWorld& world) { --world.com_apartments; });
@@ -27,7 +30,11 @@ private:
 // An item identifier: the icon's name. Freeing it is counted.
 class SimItem final : public FolderItem {
 public:
-    SimItem(SimDesktop& desktop, std::string name) : m_desktop(desktop), m_name(std::move(name)) {}
+    SimItem(SimDesktop& desktop, std::string name)
+        : m_desktop(desktop)
+        , m_name(std::move(name))
+    {
+    }
     ~SimItem() override
     {
         m_desktop.mutate([](SimWorld& world) { --world.live_item_ids; });
@@ -44,7 +51,10 @@ private:
 
 class SimFolderViewObject final : public DesktopFolderView {
 public:
-    explicit SimFolderViewObject(SimDesktop& desktop) : m_desktop(desktop) {}
+    explicit SimFolderViewObject(SimDesktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
 
     std::optional<std::uint32_t> current_folder_flags() override
     {
@@ -66,7 +76,8 @@ public:
     {
         auto name = read([index](SimWorld& world) -> std::optional<std::string> {
             const auto& icons = world.folder_view.icons;
-            if (index < 0 || static_cast<std::size_t>(index) >= icons.size() || icons[static_cast<std::size_t>(index)].unreadable)
+            if (index < 0 || static_cast<std::size_t>(index) >= icons.size()
+                || icons[static_cast<std::size_t>(index)].unreadable)
                 return std::nullopt;
             ++world.live_item_ids;
             return icons[static_cast<std::size_t>(index)].name;
@@ -91,14 +102,13 @@ public:
             if (!icon || icon->move_fails || (flags & svsi::kPositionItem) == 0)
                 return false;
             icon->position = position;
-            world.icon_moves.push_back({icon->name, position});
+            world.icon_moves.push_back({ icon->name, position });
             return true;
         });
     }
 
 private:
-    template <typename F>
-    std::invoke_result_t<F, SimWorld&> read(F body)
+    template<typename F> std::invoke_result_t<F, SimWorld&> read(F body)
     {
         std::optional<std::invoke_result_t<F, SimWorld&>> result;
         m_desktop.mutate([&](SimWorld& world) { result = body(world); });
@@ -117,7 +127,7 @@ private:
     SimDesktop& m_desktop;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ComApartment> SimDesktop::enter_com_apartment()
 {
@@ -144,8 +154,8 @@ Point SimDesktop::virtual_screen_origin()
     if (m_world.virtual_screen_origin)
         return *m_world.virtual_screen_origin;
     if (m_world.monitors.empty())
-        return Point{};
-    Point origin{m_world.monitors.front().rect.left, m_world.monitors.front().rect.top};
+        return Point {};
+    Point origin { m_world.monitors.front().rect.left, m_world.monitors.front().rect.top };
     for (const SimMonitor& monitor : m_world.monitors) {
         origin.x = std::min(origin.x, monitor.rect.left);
         origin.y = std::min(origin.y, monitor.rect.top);
@@ -153,4 +163,4 @@ Point SimDesktop::virtual_screen_origin()
     return origin;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

@@ -37,4 +37,4 @@ void SimDesktop::pass_gate(Calls calls)
     --m_waiting[index];
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

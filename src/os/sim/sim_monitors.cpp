@@ -11,8 +11,8 @@ namespace {
 
 std::int64_t overlap_area(const Rect& a, const Rect& b)
 {
-    const std::int64_t width = std::int64_t{std::min(a.right, b.right)} - std::max(a.left, b.left);
-    const std::int64_t height = std::int64_t{std::min(a.bottom, b.bottom)} - std::max(a.top, b.top);
+    const std::int64_t width = std::int64_t { std::min(a.right, b.right) } - std::max(a.left, b.left);
+    const std::int64_t height = std::int64_t { std::min(a.bottom, b.bottom) } - std::max(a.top, b.top);
     return width > 0 && height > 0 ? width * height : 0;
 }
 
@@ -20,9 +20,9 @@ std::int64_t overlap_area(const Rect& a, const Rect& b)
 std::int64_t gap(std::int32_t low, std::int32_t high, std::int32_t other_low, std::int32_t other_high)
 {
     if (high <= other_low)
-        return std::int64_t{other_low} - high;
+        return std::int64_t { other_low } - high;
     if (other_high <= low)
-        return std::int64_t{low} - other_high;
+        return std::int64_t { low } - other_high;
     return 0;
 }
 
@@ -55,7 +55,7 @@ void cut_strip(Rect& work, AppBarEdge edge, const Rect& strip)
     }
 }
 
-}  // namespace
+} // namespace
 
 const SimMonitor* SimWorld::find_monitor(MonitorHandle handle) const
 {
@@ -75,7 +75,9 @@ const SimMonitor* SimWorld::monitor_of(const SimWindow& window) const
     for (const SimMonitor& monitor : monitors) {
         const std::int64_t area = overlap_area(monitor.rect, *window.rect);
         const std::int64_t best_area = overlap_area(best->rect, *window.rect);
-        if (area > best_area || (area == 0 && best_area == 0 && distance(monitor.rect, *window.rect) < distance(best->rect, *window.rect)))
+        if (area > best_area
+            || (area == 0 && best_area == 0
+                && distance(monitor.rect, *window.rect) < distance(best->rect, *window.rect)))
             best = &monitor;
     }
     return best;
@@ -113,7 +115,7 @@ std::optional<MonitorInfo> SimDesktop::monitor_info(MonitorHandle handle)
     const SimMonitor* monitor = m_world.find_monitor(handle);
     if (!monitor || monitor->info_fails)
         return std::nullopt;
-    return MonitorInfo{monitor->rect, m_world.work_area(*monitor, m_clock.now()), monitor->primary};
+    return MonitorInfo { monitor->rect, m_world.work_area(*monitor, m_clock.now()), monitor->primary };
 }
 
 std::optional<Rect> SimDesktop::primary_work_area()
@@ -127,7 +129,7 @@ std::optional<Rect> SimDesktop::primary_work_area()
 
 std::uint32_t SimDesktop::window_dpi(WindowHandle window)
 {
-    return with_window(window, std::uint32_t{0}, [](const SimWindow& w) { return w.dpi; });
+    return with_window(window, std::uint32_t { 0 }, [](const SimWindow& w) { return w.dpi; });
 }
 
 std::uint32_t SimDesktop::system_dpi()
@@ -136,4 +138,4 @@ std::uint32_t SimDesktop::system_dpi()
     return m_world.system_dpi;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

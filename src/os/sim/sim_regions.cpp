@@ -22,18 +22,18 @@ void add_outside(const Rect& part, const Rect& cut, std::vector<Rect>& out)
         return;
     }
     if (cut.top > part.top)
-        out.push_back({part.left, part.top, part.right, cut.top});
+        out.push_back({ part.left, part.top, part.right, cut.top });
     if (cut.bottom < part.bottom)
-        out.push_back({part.left, cut.bottom, part.right, part.bottom});
+        out.push_back({ part.left, cut.bottom, part.right, part.bottom });
     const std::int32_t top = std::max(part.top, cut.top);
     const std::int32_t bottom = std::min(part.bottom, cut.bottom);
     if (cut.left > part.left)
-        out.push_back({part.left, top, cut.left, bottom});
+        out.push_back({ part.left, top, cut.left, bottom });
     if (cut.right < part.right)
-        out.push_back({cut.right, top, part.right, bottom});
+        out.push_back({ cut.right, top, part.right, bottom });
 }
 
-}  // namespace
+} // namespace
 
 SimRegion subtract_rect(const SimRegion& region, const Rect& rect)
 {
@@ -49,7 +49,7 @@ SimRegion unite_rect(const SimRegion& region, const Rect& rect)
 {
     if (is_empty(rect))
         return region;
-    SimRegion added{{rect}};
+    SimRegion added { { rect } };
     for (const Rect& part : region.parts)
         added = subtract_rect(added, part);
     SimRegion result = region;
@@ -60,7 +60,7 @@ SimRegion unite_rect(const SimRegion& region, const Rect& rect)
 RegionBox region_box(const SimRegion& region)
 {
     if (region.parts.empty())
-        return {RegionKind::Null, Rect{}};
+        return { RegionKind::Null, Rect {} };
     Rect box = region.parts.front();
     std::int64_t area = 0;
     for (const Rect& part : region.parts) {
@@ -68,24 +68,27 @@ RegionBox region_box(const SimRegion& region)
         box.top = std::min(box.top, part.top);
         box.right = std::max(box.right, part.right);
         box.bottom = std::max(box.bottom, part.bottom);
-        area += std::int64_t{part.width()} * part.height();
+        area += std::int64_t { part.width() } * part.height();
     }
-    const std::int64_t box_area = std::int64_t{box.width()} * box.height();
-    return {area == box_area ? RegionKind::Simple : RegionKind::Complex, box};
+    const std::int64_t box_area = std::int64_t { box.width() } * box.height();
+    return { area == box_area ? RegionKind::Simple : RegionKind::Complex, box };
 }
 
 bool region_contains(const SimRegion& region, std::int32_t x, std::int32_t y)
 {
-    return std::ranges::any_of(region.parts, [&](const Rect& part) {
-        return part.left <= x && x < part.right && part.top <= y && y < part.bottom;
-    });
+    return std::ranges::any_of(region.parts,
+        [&](const Rect& part) { return part.left <= x && x < part.right && part.top <= y && y < part.bottom; });
 }
 
 // A region handle of the simulated desktop. It counts itself among the world's live regions
 // until it is deleted or given to a window.
 class SimRegionObject final : public Region {
 public:
-    SimRegionObject(SimDesktop& desktop, SimRegion shape) : m_desktop(desktop), m_shape(std::move(shape)) {}
+    SimRegionObject(SimDesktop& desktop, SimRegion shape)
+        : m_desktop(desktop)
+        , m_shape(std::move(shape))
+    {
+    }
     ~SimRegionObject() override
     {
         if (!m_given_away)
@@ -120,9 +123,9 @@ std::unique_ptr<Region> SimDesktop::create_rect_region(const Rect& rect)
         ++m_world.live_regions;
     }
     // CreateRectRgn puts the corners in order itself.
-    const Rect ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
-        std::max(rect.top, rect.bottom)};
-    return std::make_unique<SimRegionObject>(*this, is_empty(ordered) ? SimRegion{} : SimRegion{{ordered}});
+    const Rect ordered { std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+        std::max(rect.left, rect.right), std::max(rect.top, rect.bottom) };
+    return std::make_unique<SimRegionObject>(*this, is_empty(ordered) ? SimRegion {} : SimRegion { { ordered } });
 }
 
 bool SimDesktop::set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw)
@@ -143,15 +146,14 @@ bool SimDesktop::set_window_region(WindowHandle window, std::unique_ptr<Region> 
 
 RegionBox SimDesktop::window_region_box(WindowHandle window)
 {
-    return with_window(window, RegionBox{}, [](const SimWindow& w) {
-        return w.region ? region_box(*w.region) : RegionBox{};
-    });
+    return with_window(
+        window, RegionBox {}, [](const SimWindow& w) { return w.region ? region_box(*w.region) : RegionBox {}; });
 }
 
 void SimDesktop::notify_win_event(std::uint32_t event, WindowHandle window)
 {
     std::lock_guard lock(m_mutex);
-    m_world.win_events.push_back({event, window});
+    m_world.win_events.push_back({ event, window });
 }
 
 bool SimDesktop::set_window_style(WindowHandle window, std::uint32_t bits)
@@ -166,4 +168,4 @@ bool SimDesktop::set_window_style(WindowHandle window, std::uint32_t bits)
     return true;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "os/folder_view.h"
-
 #include "os/sim/scenario_reading.h"
 
 namespace nimbradock::os::sim::scenario {
@@ -14,8 +13,8 @@ constexpr MonitorHandle kFirstMonitorHandle = 0x10001;
 
 AppBarEdge read_edge(const json& value, const std::string& where)
 {
-    static constexpr std::pair<std::string_view, AppBarEdge> kEdges[] = {
-        {"top", AppBarEdge::Top}, {"bottom", AppBarEdge::Bottom}, {"left", AppBarEdge::Left}, {"right", AppBarEdge::Right}};
+    static constexpr std::pair<std::string_view, AppBarEdge> kEdges[] = { { "top", AppBarEdge::Top },
+        { "bottom", AppBarEdge::Bottom }, { "left", AppBarEdge::Left }, { "right", AppBarEdge::Right } };
     for (const auto& [name, edge] : kEdges) {
         if (value == name)
             return edge;
@@ -27,7 +26,7 @@ Point read_point(const json& value, const std::string& where)
 {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer())
         fail(where, "must be [x, y]");
-    return Point{value[0].get<std::int32_t>(), value[1].get<std::int32_t>()};
+    return Point { value[0].get<std::int32_t>(), value[1].get<std::int32_t>() };
 }
 
 std::uint32_t read_unsigned(const json& value, const std::string& where)
@@ -46,7 +45,7 @@ void read_monitors(const json& entries, SimWorld& world)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const json& entry = entries[i];
         const std::string where = "monitors[" + std::to_string(i) + "]";
-        check_keys(entry, where, {"handle", "rect", "work", "primary", "info_fails"});
+        check_keys(entry, where, { "handle", "rect", "work", "primary", "info_fails" });
         SimMonitor monitor;
         monitor.handle = entry.value("handle", kFirstMonitorHandle + static_cast<MonitorHandle>(i));
         if (monitor.handle == kNoMonitor || world.find_monitor(monitor.handle))
@@ -71,7 +70,7 @@ void read_taskbar(const json& entry, SimWorld& world)
         world.taskbar.reset();
         return;
     }
-    check_keys(entry, "taskbar", {"edge", "rect", "auto_hide", "position_fails"});
+    check_keys(entry, "taskbar", { "edge", "rect", "auto_hide", "position_fails" });
     SimTaskbar taskbar;
     if (entry.contains("edge"))
         taskbar.edge = read_edge(entry["edge"], "taskbar.edge");
@@ -89,19 +88,22 @@ void read_app_bars(const json& entries, SimWorld& world)
     std::size_t index = 0;
     for (const json& entry : entries) {
         const std::string where = "app_bars[" + std::to_string(index++) + "]";
-        check_keys(entry, where, {"hwnd", "edge", "rect"});
-        if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || !entry.contains("edge") || !entry.contains("rect"))
+        check_keys(entry, where, { "hwnd", "edge", "rect" });
+        if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || !entry.contains("edge")
+            || !entry.contains("rect"))
             fail(where, "needs \"hwnd\", \"edge\" and \"rect\"");
         const auto window = entry["hwnd"].get<WindowHandle>();
         const AppBarEdge edge = read_edge(entry["edge"], where + ".edge");
         world.app_bars[window] = edge;
-        world.reserved_strips.push_back({window, edge, read_rect(entry["rect"], where + ".rect"), TimePoint{}, std::nullopt});
+        world.reserved_strips.push_back(
+            { window, edge, read_rect(entry["rect"], where + ".rect"), TimePoint {}, std::nullopt });
     }
 }
 
 void read_folder_view(const json& entry, SimWorld& world)
 {
-    check_keys(entry, "folder_view", {"available", "auto_arrange", "folder_view2", "spacing", "count_fails", "icons"});
+    check_keys(
+        entry, "folder_view", { "available", "auto_arrange", "folder_view2", "spacing", "count_fails", "icons" });
     SimFolderView& view = world.folder_view;
     view.available = entry.value("available", true);
     if (entry.value("folder_view2", true))
@@ -109,12 +111,14 @@ void read_folder_view(const json& entry, SimWorld& world)
     else
         view.folder_flags.reset();
     if (entry.contains("spacing"))
-        view.spacing = entry["spacing"].is_null() ? std::nullopt : std::optional<Point>(read_point(entry["spacing"], "folder_view.spacing"));
+        view.spacing = entry["spacing"].is_null()
+            ? std::nullopt
+            : std::optional<Point>(read_point(entry["spacing"], "folder_view.spacing"));
     view.count_fails = entry.value("count_fails", false);
     std::size_t index = 0;
     for (const json& icon_entry : entry.value("icons", json::array())) {
         const std::string where = "folder_view.icons[" + std::to_string(index++) + "]";
-        check_keys(icon_entry, where, {"name", "position", "unreadable", "position_unreadable", "move_fails"});
+        check_keys(icon_entry, where, { "name", "position", "unreadable", "position_unreadable", "move_fails" });
         SimDesktopIcon icon;
         if (!icon_entry.contains("name") || !icon_entry["name"].is_string() || !icon_entry.contains("position"))
             fail(where, "needs a \"name\" and a \"position\"");
@@ -127,7 +131,7 @@ void read_folder_view(const json& entry, SimWorld& world)
     }
 }
 
-}  // namespace
+} // namespace
 
 void read_screen(const json& scenario, SimWorld& world)
 {
@@ -141,7 +145,8 @@ void read_screen(const json& scenario, SimWorld& world)
     if (scenario.contains("app_bar_delay_ms"))
         world.app_bar_delay = read_milliseconds(scenario["app_bar_delay_ms"], "app_bar_delay_ms");
     if (scenario.contains("app_bar_release_delay_ms"))
-        world.app_bar_release_delay = read_milliseconds(scenario["app_bar_release_delay_ms"], "app_bar_release_delay_ms");
+        world.app_bar_release_delay
+            = read_milliseconds(scenario["app_bar_release_delay_ms"], "app_bar_release_delay_ms");
     world.app_bars_shrink_work_area = scenario.value("app_bars_shrink_work_area", true);
     if (scenario.contains("app_bars"))
         read_app_bars(scenario["app_bars"], world);
@@ -154,7 +159,8 @@ void read_screen(const json& scenario, SimWorld& world)
         const json& directory = scenario["temp_directory"];
         if (!directory.is_null() && !directory.is_string())
             fail("temp_directory", "must be a string or null");
-        world.temp_directory = directory.is_null() ? std::nullopt : std::optional<std::string>(directory.get<std::string>());
+        world.temp_directory
+            = directory.is_null() ? std::nullopt : std::optional<std::string>(directory.get<std::string>());
     }
 }
 
@@ -176,4 +182,4 @@ void read_window_screen(const json& entry, SimWindow& window, const std::string&
     window.region_fails = entry.value("region_fails", false);
 }
 
-}  // namespace nimbradock::os::sim::scenario
+} // namespace nimbradock::os::sim::scenario

@@ -1,20 +1,24 @@
 #pragma once
 // Ownership of a COM interface pointer: released when the owner goes, on every path.
 
-#include <utility>
-
+// The Windows API first: the COM header after it needs its types.
+// clang-format off
 #include "os/win32/windows_api.h"
-
 #include <unknwn.h>
+// clang-format on
+
+#include <utility>
 
 namespace nimbradock::os::win32 {
 
-template <typename Interface>
-class ComPtr {
+template<typename Interface> class ComPtr {
 public:
     ComPtr() = default;
     ~ComPtr() { reset(); }
-    ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+    ComPtr(ComPtr&& other) noexcept
+        : m_pointer(std::exchange(other.m_pointer, nullptr))
+    {
+    }
     ComPtr& operator=(ComPtr&& other) noexcept
     {
         if (this != &other) {
@@ -45,8 +49,7 @@ public:
     }
 
     // QueryInterface; empty when the object does not offer `Other`.
-    template <typename Other>
-    ComPtr<Other> query(const IID& iid) const
+    template<typename Other> ComPtr<Other> query(const IID& iid) const
     {
         ComPtr<Other> other;
         if (m_pointer && FAILED(m_pointer->QueryInterface(iid, other.put_void())))
@@ -58,4 +61,4 @@ private:
     Interface* m_pointer = nullptr;
 };
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

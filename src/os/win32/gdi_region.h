@@ -15,7 +15,10 @@ using UniqueRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, GdiObjectDelet
 
 class Win32Region final : public Region {
 public:
-    explicit Win32Region(UniqueRegion region) : m_region(std::move(region)) {}
+    explicit Win32Region(UniqueRegion region)
+        : m_region(std::move(region))
+    {
+    }
     bool subtract(const Rect& rect) override;
     bool unite(const Rect& rect) override;
 
@@ -29,4 +32,4 @@ private:
     UniqueRegion m_region;
 };
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -9,12 +9,12 @@ namespace nimbradock::os::win32 {
 
 inline RECT to_win32_rect(const Rect& rect)
 {
-    return RECT{rect.left, rect.top, rect.right, rect.bottom};
+    return RECT { rect.left, rect.top, rect.right, rect.bottom };
 }
 
 inline Rect from_win32_rect(const RECT& rect)
 {
-    return Rect{rect.left, rect.top, rect.right, rect.bottom};
+    return Rect { rect.left, rect.top, rect.right, rect.bottom };
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

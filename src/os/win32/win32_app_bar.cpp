@@ -1,26 +1,27 @@
 // The shell's app-bar interface: one SHAppBarMessage per method.
 
-#include "os/win32/win32_desktop.h"
-
+// The Windows API first: the shell header after it needs its types.
+// clang-format off
 #include "os/win32/windows_api.h"
-
 #include <shellapi.h>
+// clang-format on
 
 #include "os/win32/handle_cast.h"
 #include "os/win32/rect_cast.h"
+#include "os/win32/win32_desktop.h"
 
 namespace nimbradock::os::win32 {
 namespace {
 
 APPBARDATA app_bar_data(WindowHandle window)
 {
-    APPBARDATA data{};
+    APPBARDATA data {};
     data.cbSize = sizeof data;
     data.hWnd = to_hwnd(window);
     return data;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t Win32Desktop::app_bar_state()
 {
@@ -33,7 +34,7 @@ std::optional<TaskbarPosition> Win32Desktop::taskbar_position()
     APPBARDATA data = app_bar_data(kNoWindow);
     if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data))
         return std::nullopt;
-    return TaskbarPosition{from_win32_rect(data.rc), data.uEdge};
+    return TaskbarPosition { from_win32_rect(data.rc), data.uEdge };
 }
 
 bool Win32Desktop::app_bar_new(WindowHandle window)
@@ -59,4 +60,4 @@ void Win32Desktop::app_bar_remove(WindowHandle window)
     SHAppBarMessage(ABM_REMOVE, &data);
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -1,9 +1,8 @@
 // Files and environment: the user's temporary directory.
 
-#include "os/win32/win32_desktop.h"
-
 #include <string>
 
+#include "os/win32/win32_desktop.h"
 #include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
@@ -23,4 +22,4 @@ std::optional<std::filesystem::path> Win32Desktop::temp_directory()
     return std::filesystem::path(buffer);
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -1,21 +1,22 @@
 // The desktop's folder view through the shell's COM interfaces: the shell windows collection
 // finds the desktop, its top-level browser gives the active view, and IFolderView moves icons.
 
-#include "os/win32/win32_desktop.h"
-
-#include <memory>
-#include <type_traits>
-
+// The Windows API first: the shell and COM headers after it need its types.
+// clang-format off
 #include "os/win32/windows_api.h"
-
 #include <exdisp.h>
 #include <oleauto.h>
 #include <servprov.h>
 #include <shlguid.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+// clang-format on
+
+#include <memory>
+#include <type_traits>
 
 #include "os/win32/com_ptr.h"
+#include "os/win32/win32_desktop.h"
 
 namespace nimbradock::os::win32 {
 namespace {
@@ -36,7 +37,10 @@ public:
 
 class Win32FolderItem final : public FolderItem {
 public:
-    explicit Win32FolderItem(UniqueItemId id) : m_id(std::move(id)) {}
+    explicit Win32FolderItem(UniqueItemId id)
+        : m_id(std::move(id))
+    {
+    }
     PCUITEMID_CHILD id() const { return m_id.get(); }
 
 private:
@@ -58,7 +62,10 @@ private:
 
 class Win32FolderView final : public DesktopFolderView {
 public:
-    explicit Win32FolderView(ComPtr<IFolderView> view) : m_view(std::move(view)) {}
+    explicit Win32FolderView(ComPtr<IFolderView> view)
+        : m_view(std::move(view))
+    {
+    }
 
     std::optional<std::uint32_t> current_folder_flags() override
     {
@@ -71,10 +78,10 @@ public:
 
     std::optional<Point> spacing() override
     {
-        POINT spacing{};
+        POINT spacing {};
         if (FAILED(m_view->GetSpacing(&spacing)))
             return std::nullopt;
-        return Point{spacing.x, spacing.y};
+        return Point { spacing.x, spacing.y };
     }
 
     std::optional<int> item_count() override
@@ -98,10 +105,10 @@ public:
     std::optional<Point> item_position(const FolderItem& item) override
     {
         const auto* folder_item = dynamic_cast<const Win32FolderItem*>(&item);
-        POINT position{};
+        POINT position {};
         if (!folder_item || FAILED(m_view->GetItemPosition(folder_item->id(), &position)))
             return std::nullopt;
-        return Point{position.x, position.y};
+        return Point { position.x, position.y };
     }
 
     bool select_and_position_item(const FolderItem& item, Point position, std::uint32_t flags) override
@@ -109,8 +116,8 @@ public:
         const auto* folder_item = dynamic_cast<const Win32FolderItem*>(&item);
         if (!folder_item)
             return false;
-        PCUITEMID_CHILD ids[] = {folder_item->id()};
-        POINT point{position.x, position.y};
+        PCUITEMID_CHILD ids[] = { folder_item->id() };
+        POINT point { position.x, position.y };
         return SUCCEEDED(m_view->SelectAndPositionItems(1, ids, &point, flags));
     }
 
@@ -118,7 +125,7 @@ private:
     ComPtr<IFolderView> m_view;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ComApartment> Win32Desktop::enter_com_apartment()
 {
@@ -135,17 +142,18 @@ std::unique_ptr<DesktopFolderView> Win32Desktop::open_desktop_folder_view()
         return nullptr;
     Variant desktop_location;
     desktop_location.get()->vt = VT_I4;
-    desktop_location.get()->lVal = 0;  // CSIDL_DESKTOP
+    desktop_location.get()->lVal = 0; // CSIDL_DESKTOP
     Variant no_root;
     LONG found_window = 0;
     ComPtr<IDispatch> dispatch;
-    if (FAILED(shell_windows->FindWindowSW(desktop_location.get(), no_root.get(), SWC_DESKTOP, &found_window,
-            SWFO_NEEDDISPATCH, dispatch.put())) ||
-        !dispatch)
+    if (FAILED(shell_windows->FindWindowSW(
+            desktop_location.get(), no_root.get(), SWC_DESKTOP, &found_window, SWFO_NEEDDISPATCH, dispatch.put()))
+        || !dispatch)
         return nullptr;
     const auto provider = dispatch.query<IServiceProvider>(IID_IServiceProvider);
     ComPtr<IShellBrowser> browser;
-    if (!provider || FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.put_void())) || !browser)
+    if (!provider || FAILED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.put_void()))
+        || !browser)
         return nullptr;
     ComPtr<IShellView> shell_view;
     if (FAILED(browser->QueryActiveShellView(shell_view.put())) || !shell_view)
@@ -158,7 +166,7 @@ std::unique_ptr<DesktopFolderView> Win32Desktop::open_desktop_folder_view()
 
 Point Win32Desktop::virtual_screen_origin()
 {
-    return Point{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)};
+    return Point { GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN) };
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

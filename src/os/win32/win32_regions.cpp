@@ -1,10 +1,9 @@
 // Window regions, the style bits that go with them and accessibility notices.
 
-#include "os/win32/win32_desktop.h"
-
 #include "os/win32/gdi_region.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/rect_cast.h"
+#include "os/win32/win32_desktop.h"
 
 namespace nimbradock::os::win32 {
 
@@ -40,18 +39,18 @@ bool Win32Desktop::set_window_region(WindowHandle window, std::unique_ptr<Region
     if (!gdi)
         return false;
     if (!SetWindowRgn(to_hwnd(window), gdi->get(), redraw == Redraw::Yes ? TRUE : FALSE))
-        return false;  // still ours: deleted when `region` goes
+        return false; // still ours: deleted when `region` goes
     gdi->give_away();
     return true;
 }
 
 RegionBox Win32Desktop::window_region_box(WindowHandle window)
 {
-    RECT box{};
+    RECT box {};
     const int kind = GetWindowRgnBox(to_hwnd(window), &box);
     if (kind < static_cast<int>(RegionKind::Error) || kind > static_cast<int>(RegionKind::Complex))
-        return RegionBox{};
-    return RegionBox{static_cast<RegionKind>(kind), from_win32_rect(box)};
+        return RegionBox {};
+    return RegionBox { static_cast<RegionKind>(kind), from_win32_rect(box) };
 }
 
 void Win32Desktop::notify_win_event(std::uint32_t event, WindowHandle window)
@@ -67,4 +66,4 @@ bool Win32Desktop::set_window_style(WindowHandle window, std::uint32_t style)
     return previous != 0 || GetLastError() == ERROR_SUCCESS;
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32
