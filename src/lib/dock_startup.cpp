@@ -1,5 +1,6 @@
 #include "lib/dock_startup.h"
 
+#include "lib/app_bar.h"
 #include "lib/dock_placement.h"
 
 namespace nimbradock {
@@ -26,6 +27,13 @@ void on_dock_scale_changed(AppContext& app)
     }
     apply_dock_placement(app, window, position, std::nullopt, DockRegion::Strip, Activation::Keep,
         dock.covered.load() ? Topmost::No : Topmost::Yes);
+}
+
+void install_dock_placement_hooks(AppContext& app)
+{
+    app.hooks.before_dock_shown = [&app] { place_dock_at_startup(app, app.dock_window.load()); };
+    app.hooks.dock_scale_changed = [&app] { on_dock_scale_changed(app); };
+    app.hooks.release_app_bar = [&app] { release_app_bar(app); };
 }
 
 } // namespace nimbradock

@@ -17,4 +17,9 @@ bool place_dock_at_startup(AppContext& app, os::WindowHandle dock);
 // again at the new scale, keeping its placement (bar, whole area or covered).
 void on_dock_scale_changed(AppContext& app);
 
+// Gives the shell's hooks (AppContext::hooks) their placement bodies: the first placement of
+// the window in AppContext::dock_window before it is shown, the new placement on a scale change,
+// and release_app_bar on every way out.
+void install_dock_placement_hooks(AppContext& app);
+
 } // namespace nimbradock

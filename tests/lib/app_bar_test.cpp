@@ -180,6 +180,21 @@ TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
+TEST_F(PlacementTest, TheShellHooksPlaceTheDockAndReleaseTheReservation)
+{
+    load(dock_scenario());
+    install_dock_placement_hooks(*app);
+    app->hooks.before_dock_shown();
+    EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1920, 1040 }));
+    EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 165 }));
+    call("set_dock_appbar", R"({"enabled":true})");
+    desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 120; });
+    app->hooks.dock_scale_changed();
+    EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect { 0, 0, 1920, 206 }));
+    app->hooks.release_app_bar();
+    EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
+}
+
 TEST_F(PlacementTest, AReservationLeftBehindByAnEarlierRunIsRemovedWhenTheNextIsCreated)
 {
     constexpr os::WindowHandle kGone = 555;
