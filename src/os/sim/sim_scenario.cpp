@@ -378,6 +378,43 @@ void read_executable_icons(const json& entry, SimWorld& world, const std::string
     world.executable_icons[text::utf8_to_utf16(entry["path"].get<std::string>())] = icons;
 }
 
+void read_timeline_step(const json& entry, const SimWorld& world, SimWorld& timeline_windows, SimTimelineStep& step,
+    const std::string& where)
+{
+    check_keys(entry, where, {"at_ms", "open", "close"});
+    if (!entry.contains("at_ms"))
+        fail(where, "needs \"at_ms\"");
+    step.at = read_milliseconds(entry["at_ms"], where + ".at_ms");
+    if (entry.contains("close")) {
+        if (!entry["close"].is_number_integer())
+            fail(where + ".close", "must be a window handle");
+        step.close = entry["close"].get<WindowHandle>();
+    }
+    if (entry.contains("open")) {
+        const std::size_t first = timeline_windows.windows.size();
+        read_window(entry["open"], kNoWindow, timeline_windows, where + ".open");
+        if (world.find(timeline_windows.windows[first].handle))
+            fail(where + ".open", "hwnd " + std::to_string(timeline_windows.windows[first].handle) + " exists from the start");
+        step.open.assign(timeline_windows.windows.begin() + static_cast<std::ptrdiff_t>(first), timeline_windows.windows.end());
+    }
+}
+
+void read_timeline(const json& timeline, SimWorld& world)
+{
+    if (!timeline.is_array())
+        fail("timeline", "must be an array");
+    // Windows opened later still need handles of their own.
+    SimWorld timeline_windows;
+    std::size_t index = 0;
+    for (const json& entry : timeline) {
+        SimTimelineStep step;
+        read_timeline_step(entry, world, timeline_windows, step, "timeline[" + std::to_string(index++) + "]");
+        if (!world.timeline.empty() && step.at < world.timeline.back().at)
+            fail("timeline[" + std::to_string(index - 1) + "]", "steps must come in order of \"at_ms\"");
+        world.timeline.push_back(std::move(step));
+    }
+}
+
 void read_dock(const json& dock, SimWorld& world)
 {
     check_keys(dock, "dock", {"pid", "elevated", "executable", "tid"});
@@ -396,7 +433,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
     try {
         check_keys(scenario, "scenario",
             {"description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock", "icons",
-                "executable_icons"});
+                "executable_icons", "timeline"});
         SimWorld world;
         if (scenario.contains("dock"))
             read_dock(scenario["dock"], world);
@@ -414,6 +451,8 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
         index = 0;
         for (const json& entry : scenario.value("executable_icons", json::array()))
             read_executable_icons(entry, world, "executable_icons[" + std::to_string(index++) + "]");
+        if (scenario.contains("timeline"))
+            read_timeline(scenario["timeline"], world);
         world.enum_duplicates = scenario.value("enum_duplicates", std::vector<WindowHandle>{});
         return world;
     } catch (const ScenarioError& error) {

@@ -195,6 +195,7 @@ bool is_state_command(ShowCommand command)
     return change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
 }
 
+
 }  // namespace
 
 bool SimWorld::thread_exists(ThreadId thread) const
@@ -225,9 +226,31 @@ bool SimWorld::shares_input(ThreadId thread, ThreadId other) const
     return false;
 }
 
+namespace {
+
+// Opens or closes the windows of the timeline steps that have fallen due.
+void play_timeline(SimWorld& world, TimePoint now)
+{
+    std::size_t played = 0;
+    for (; played < world.timeline.size() && TimePoint(world.timeline[played].at) <= now; ++played) {
+        SimTimelineStep& step = world.timeline[played];
+        if (step.close != kNoWindow)
+            destroy(world, step.close);
+        if (!step.open.empty() && !world.find(step.open.front().handle)) {
+            const bool topmost = is_topmost(step.open.front());
+            auto front = world.windows.begin() + static_cast<std::ptrdiff_t>(topmost ? 0 : first_non_topmost_index(world));
+            world.windows.insert(front, step.open.begin(), step.open.end());
+        }
+    }
+    world.timeline.erase(world.timeline.begin(), world.timeline.begin() + static_cast<std::ptrdiff_t>(played));
+}
+
+}  // namespace
+
 void SimDesktop::settle()
 {
     const TimePoint now = m_clock.now();
+    play_timeline(m_world, now);
     for (std::size_t i = 0; i < m_world.windows.size(); ++i) {
         SimWindow& window = m_world.windows[i];
         if (window.pending_show && window.pending_due <= now) {

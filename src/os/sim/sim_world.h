@@ -109,6 +109,13 @@ struct SimWindow {
     ThreadId thread() const { return thread_id != 0 ? thread_id : process_id + 10000; }
 };
 
+// A scripted change: at a moment of virtual time a window opens (in front) or closes.
+struct SimTimelineStep {
+    Duration at{0};
+    std::vector<SimWindow> open;   // the window and its children
+    WindowHandle close = kNoWindow;
+};
+
 struct SimPostedMessage {
     WindowHandle window = kNoWindow;
     std::uint32_t message = 0;
@@ -127,6 +134,7 @@ struct SimWorld {
     std::vector<SimWindow> windows;               // top-level windows front to back, then children
     std::vector<WindowHandle> enum_duplicates;    // handles EnumWindows reports a second time
     std::map<ProcessId, SimProcess> processes;
+    std::vector<SimTimelineStep> timeline;         // in order of `at`
     WindowHandle foreground = kNoWindow;
     ProcessId own_process_id = 1;
     std::optional<std::uint32_t> own_token_elevation = 0;
