@@ -253,6 +253,7 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
     if (entry.contains("layered"))
         read_layered(entry["layered"], window, where + ".layered");
     window.layered_bit_locked = entry.value("layered_bit_locked", false);
+    window.set_layered_fails = entry.value("set_layered_fails", false);
     window.post_fails = entry.value("post_fails", false);
     window.set_pos_fails = entry.value("set_pos_fails", false);
     if (entry.contains("pixels"))
@@ -270,7 +271,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     check_keys(entry, where,
         {"hwnd", "title", "title_utf16", "class", "pid", "visible", "style", "ex_style", "owner", "cloaked",
             "minimized", "maximized", "rect", "children", "tid", "hung", "refuses", "show_delay_ms", "reply_delay_ms",
-            "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked",
+            "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked", "set_layered_fails",
             "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon", "class_icon_small"});
     SimWindow window;
     if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || entry["hwnd"].get<WindowHandle>() == 0)

@@ -433,7 +433,7 @@ std::optional<LayeredAttributes> SimDesktop::layered_attributes(WindowHandle win
 bool SimDesktop::set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes)
 {
     return change_window(window, false, [&](SimWindow& w) {
-        if (!(w.ex_style & ex_style::kLayered))
+        if (!(w.ex_style & ex_style::kLayered) || w.set_layered_fails)
             return false;
         w.layered = attributes;
         w.layered_by_update = false;

@@ -92,6 +92,7 @@ struct SimWindow {
     std::optional<LayeredAttributes> layered;    // set by SetLayeredWindowAttributes
     bool layered_by_update = false;              // drawn with UpdateLayeredWindow: no attributes to read
     bool layered_bit_locked = false;             // SetWindowLongW cannot change WS_EX_LAYERED
+    bool set_layered_fails = false;              // SetLayeredWindowAttributes fails
     bool transitions_disabled = false;
     bool post_fails = false;                     // PostMessageW fails (message filtering)
     bool set_pos_fails = false;                  // SetWindowPos fails
