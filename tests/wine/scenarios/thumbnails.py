@@ -14,16 +14,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import Fixture, invoke  # noqa: E402
+from wine_driver import Fixture, check, invoke, report  # noqa: E402
 
 PREFIX = "data:image/jpeg;base64,"
 # A 400 x 300 window fits the default 280 x 180 box at 240 x 180.
 EXPECTED_SIZE = (240, 180)
-
-
-def check(failures, condition, message):
-    if not condition:
-        failures.append(message)
 
 
 def jpeg_size(url):
@@ -53,10 +48,7 @@ def main():
             check(failures, record is not None and record["is_minimized"],
                   f"minimised: put back minimised after capture {attempt + 1}: {record!r}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    print(f"thumbnails: {len(failures)} failed checks")
-    return 1 if failures else 0
+    return report("thumbnails", failures)
 
 
 if __name__ == "__main__":

@@ -6,15 +6,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import Fixture, invoke  # noqa: E402
+from wine_driver import Fixture, check, invoke, report  # noqa: E402
 
 # A window that is closed needs its program's message loop to run before it is gone.
 GONE_TIMEOUT_S = 10
-
-
-def check(failures, condition, message):
-    if not condition:
-        failures.append(message)
 
 
 def record_of(hwnd):
@@ -50,10 +45,7 @@ def main():
         check(failures, invoke("get_window_z_order", {"hwnds": [front]}) == [], "the closed window is gone")
         check(failures, invoke("close_window", {"targetHwnd": front}) is False, "closing a gone window answers false")
 
-    for failure in failures:
-        print("FAIL", failure)
-    print(f"window_actions: {len(failures)} failed checks")
-    return 1 if failures else 0
+    return report("window_actions", failures)
 
 
 if __name__ == "__main__":
