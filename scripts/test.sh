@@ -25,22 +25,22 @@ count_ctest() {  # adds the totals of a ctest log
 status=0
 step() { echo; echo "== $*"; }
 
-step "view: install, lint, unit tests"
-(cd ui && npm ci --no-audit --no-fund --loglevel=error)
-(cd ui && npm run lint)
-if (cd ui && npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json"); then :; else status=1; fi
-if [ -f "$logs/vitest.json" ]; then
-  read -r vp vf < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests)' "$logs/vitest.json")
-  passed=$((passed + vp)); failed=$((failed + vf))
-fi
-
 step "Windows cross build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 step "Linux build"
-cmake --preset linux >/dev/null
+cmake --preset linux -DNIMBRADOCK_BUILD_UI=ON >/dev/null
 cmake --build --preset linux
+
+step "view: install, lint, unit tests"
+(cd ui && npm ci --no-audit --no-fund --loglevel=error)
+(cd ui && npm run lint)
+if (cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/app/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json"); then :; else status=1; fi
+if [ -f "$logs/vitest.json" ]; then
+  read -r vp vf < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests)' "$logs/vitest.json")
+  passed=$((passed + vp)); failed=$((failed + vf))
+fi
 
 step "Linux tests (unit, shell under Xvfb, Win32 backend under Wine)"
 if ctest --preset linux 2>&1 | tee "$logs/ctest-linux.log"; then :; else status=1; fi

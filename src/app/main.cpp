@@ -6,6 +6,7 @@
 
 #include "app/gui.h"
 #include "lib/cli.h"
+#include "lib/command_table.h"
 #include "lib/version.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && words[0] == "--version") {
         std::cout << nimbradock::kVersion << "\n";
+        return nimbradock::kExitOk;
+    }
+    if (!words.empty() && words[0] == "--command-table") {
+        std::cout << nimbradock::command_table_json().dump(2) << "\n";
         return nimbradock::kExitOk;
     }
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {

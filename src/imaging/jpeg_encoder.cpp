@@ -1,11 +1,10 @@
 #include "imaging/jpeg_encoder.h"
 
+#include "imaging/jpeg_colour.h"
 #include "imaging/jpeg_dct.h"
-#include "imaging/jpeg_huffman.h"
+#include "imaging/jpeg_entropy.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
 namespace nimbradock::imaging {
 
@@ -13,116 +12,57 @@ using namespace jpeg;
 
 namespace {
 
-constexpr int kComponents = 3;
 constexpr int kMaxDimension = 65535;
-// With 8-bit samples an AC coefficient needs at most 10 bits; clamping keeps a rounding
-// accident from producing a size baseline decoders reject.
-constexpr int kMaxAc = 1023;
-
-using Coefficients = std::vector<std::int16_t>; // 64 per block, zigzag order
 
 struct Plane {
     const QuantTable* quant;
     std::array<float, kBlockSize> multipliers;
-    Coefficients coefficients;
 };
 
-// The input planes of one 8 x 8 block, level-shifted. Pixels past the right and bottom
-// edges repeat the last column and row, which keeps partial blocks smooth.
-void load_block(const RgbImage& image, int block_x, int block_y, std::array<Block, kComponents>& planes)
-{
-    auto const width = static_cast<std::size_t>(image.width);
-    int const last_x = image.width - 1;
-    int const last_y = image.height - 1;
-    for (int y = 0; y < 8; ++y) {
-        auto const row = static_cast<std::size_t>(std::min(block_y * 8 + y, last_y));
-        const std::uint8_t* line = image.rgb.data() + row * width * 3;
-        for (int x = 0; x < 8; ++x) {
-            auto const column = static_cast<std::size_t>(std::min(block_x * 8 + x, last_x));
-            const std::uint8_t* p = line + column * 3;
-            float const r = p[0];
-            float const g = p[1];
-            float const b = p[2];
-            auto const i = static_cast<std::size_t>(y * 8 + x);
-            planes[0][i] = 0.299f * r + 0.587f * g + 0.114f * b - 128.0f;
-            planes[1][i] = -0.168736f * r - 0.331264f * g + 0.5f * b;
-            planes[2][i] = 0.5f * r - 0.418688f * g - 0.081312f * b;
+// Eight rows of the picture, one row of blocks, as three level-shifted planes (Y, Cb, Cr).
+// Pixels past the right and bottom edges repeat the last column and row, which keeps partial
+// blocks smooth and their coefficients small.
+class BlockRow {
+public:
+    explicit BlockRow(std::size_t blocks_across)
+        : m_stride(blocks_across * 8)
+    {
+        for (auto& plane : m_planes)
+            plane.resize(m_stride * 8);
+    }
+
+    void convert(const RgbImage& image, std::size_t block_row)
+    {
+        auto const width = static_cast<std::size_t>(image.width);
+        auto const height = static_cast<std::size_t>(image.height);
+        for (std::size_t y = 0; y < 8; ++y) {
+            auto const source_row = block_row * 8 + y;
+            if (source_row >= height) {
+                for (auto& plane : m_planes)
+                    std::copy_n(plane.data() + (y - 1) * m_stride, m_stride, plane.data() + y * m_stride);
+                continue;
+            }
+            float* luma = m_planes[0].data() + y * m_stride;
+            float* blue = m_planes[1].data() + y * m_stride;
+            float* red = m_planes[2].data() + y * m_stride;
+            rgb_to_ycbcr_row(image.rgb.data() + source_row * width * 3, width, luma, blue, red);
+            for (auto* row : {luma, blue, red})
+                std::fill(row + width, row + m_stride, row[width - 1]);
         }
     }
-}
 
-void quantise(const Block& block, const std::array<float, kBlockSize>& multipliers, std::int16_t* out)
-{
-    for (std::size_t i = 0; i < kBlockSize; ++i) {
-        auto const natural = kZigzag[i];
-        float const scaled = block[natural] * multipliers[natural];
-        auto const rounded = static_cast<int>(std::lround(scaled));
-        out[i] = static_cast<std::int16_t>(std::clamp(rounded, -kMaxAc, kMaxAc));
+    // The samples of one block of one component, rows `stride()` apart.
+    const float* block(std::size_t component, std::size_t block_column) const
+    {
+        return m_planes[component].data() + block_column * 8;
     }
-}
 
-// Number of bits of |value|: the JPEG "size" category.
-int magnitude_bits(int value)
-{
-    return static_cast<int>(std::bit_width(static_cast<unsigned>(value < 0 ? -value : value)));
-}
+    std::size_t stride() const { return m_stride; }
 
-// The extra bits after a size category: the value itself, or for negatives its ones'
-// complement in `bits` bits.
-std::uint32_t magnitude_code(int value, int bits)
-{
-    auto const v = value < 0 ? value - 1 : value;
-    return static_cast<std::uint32_t>(v) & ((1u << bits) - 1);
-}
-
-// Walks the symbols of one block; `dc` gets (size, value) of the DC difference, `ac` gets
-// (run/size symbol, value, size) for each AC symbol including ZRL and EOB.
-template<typename Dc, typename Ac>
-void for_each_symbol(const std::int16_t* block, int previous_dc, Dc&& dc, Ac&& ac)
-{
-    int const diff = block[0] - previous_dc;
-    dc(magnitude_bits(diff), diff);
-    int run = 0;
-    for (int k = 1; k < kBlockSize; ++k) {
-        int const value = block[k];
-        if (value == 0) {
-            ++run;
-            continue;
-        }
-        for (; run > 15; run -= 16)
-            ac(0xF0, 0, 0);
-        int const size = magnitude_bits(value);
-        ac((run << 4) | size, value, size);
-        run = 0;
-    }
-    if (run > 0)
-        ac(0x00, 0, 0);
-}
-
-struct TablePair {
-    HuffmanTable dc;
-    HuffmanTable ac;
+private:
+    std::size_t m_stride;
+    std::array<std::vector<float>, kComponents> m_planes;
 };
-
-// Luminance uses the first pair, both chrominance planes the second.
-std::array<TablePair, 2> fit_tables(const std::array<Plane, kComponents>& planes, std::size_t blocks)
-{
-    std::array<SymbolCounts, 2> dc_counts{};
-    std::array<SymbolCounts, 2> ac_counts{};
-    for (std::size_t c = 0; c < kComponents; ++c) {
-        auto const t = c == 0 ? 0u : 1u;
-        int previous_dc = 0;
-        for (std::size_t b = 0; b < blocks; ++b) {
-            const std::int16_t* block = planes[c].coefficients.data() + b * kBlockSize;
-            for_each_symbol(
-                block, previous_dc, [&](int size, int) { ++dc_counts[t][static_cast<std::size_t>(size)]; },
-                [&](int symbol, int, int) { ++ac_counts[t][static_cast<std::size_t>(symbol)]; });
-            previous_dc = block[0];
-        }
-    }
-    return {TablePair{build_huffman_table(dc_counts[0]), build_huffman_table(ac_counts[0])},
-            TablePair{build_huffman_table(dc_counts[1]), build_huffman_table(ac_counts[1])}};
-}
 
 void put_u16(std::vector<std::uint8_t>& out, int value)
 {
@@ -138,7 +78,7 @@ void put_marker(std::vector<std::uint8_t>& out, std::uint8_t marker, int payload
 }
 
 void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const std::array<Plane, kComponents>& planes,
-                   const std::array<TablePair, 2>& tables)
+                   const ScanTables& tables)
 {
     out.insert(out.end(), {0xFF, 0xD8}); // SOI
 
@@ -183,33 +123,6 @@ void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const 
     out.insert(out.end(), {0, 63, 0});
 }
 
-void write_scan(std::vector<std::uint8_t>& out, const std::array<Plane, kComponents>& planes, std::size_t blocks,
-                const std::array<TablePair, 2>& tables)
-{
-    BitWriter writer(out);
-    std::array<int, kComponents> previous_dc{};
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (std::size_t c = 0; c < kComponents; ++c) {
-            auto const& pair = tables[c == 0 ? 0 : 1];
-            const std::int16_t* block = planes[c].coefficients.data() + b * kBlockSize;
-            for_each_symbol(
-                block, previous_dc[c],
-                [&](int size, int value) {
-                    auto const s = static_cast<std::size_t>(size);
-                    writer.put(pair.dc.codes[s], pair.dc.lengths[s]);
-                    writer.put(magnitude_code(value, size), size);
-                },
-                [&](int symbol, int value, int size) {
-                    auto const s = static_cast<std::size_t>(symbol);
-                    writer.put(pair.ac.codes[s], pair.ac.lengths[s]);
-                    writer.put(magnitude_code(value, size), size);
-                });
-            previous_dc[c] = block[0];
-        }
-    }
-    writer.finish();
-}
-
 } // namespace
 
 std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImage& image, int quality)
@@ -228,31 +141,35 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImag
     auto const blocks_down = static_cast<std::size_t>((image.height + 7) / 8);
     auto const blocks = blocks_across * blocks_down;
 
-    std::array<Plane, kComponents> planes{
-        Plane{&luminance, quant_multipliers(luminance), {}},
-        Plane{&chrominance, quant_multipliers(chrominance), {}},
-        Plane{&chrominance, quant_multipliers(chrominance), {}},
+    std::array<Plane, kComponents> const planes{
+        Plane{&luminance, quant_multipliers(luminance)},
+        Plane{&chrominance, quant_multipliers(chrominance)},
+        Plane{&chrominance, quant_multipliers(chrominance)},
     };
-    for (auto& plane : planes)
-        plane.coefficients.resize(blocks * kBlockSize);
 
-    std::array<Block, kComponents> samples{};
-    std::size_t b = 0;
+    // First pass: transform and quantise every block, keep it, and count its symbols.
+    BlockRow row(blocks_across);
+    CoefficientStream stream(blocks * kComponents);
+    SymbolStatistics statistics;
+    Block block{};
+    std::array<std::int16_t, kBlockSize> quantised{};
     for (std::size_t by = 0; by < blocks_down; ++by) {
-        for (std::size_t bx = 0; bx < blocks_across; ++bx, ++b) {
-            load_block(image, static_cast<int>(bx), static_cast<int>(by), samples);
+        row.convert(image, by);
+        for (std::size_t bx = 0; bx < blocks_across; ++bx) {
             for (std::size_t c = 0; c < kComponents; ++c) {
-                forward_dct_scaled(samples[c]);
-                quantise(samples[c], planes[c].multipliers, planes[c].coefficients.data() + b * kBlockSize);
+                forward_dct_scaled(row.block(c, bx), row.stride(), block);
+                auto const nonzero = quantise(block, planes[c].multipliers, quantised.data());
+                statistics.count(c, stream.append(quantised.data(), nonzero), nonzero);
             }
         }
     }
 
-    auto const tables = fit_tables(planes, blocks);
+    // Second pass: the file, with Huffman tables fitted to those counts.
+    auto const tables = statistics.fit_tables();
     std::vector<std::uint8_t> out;
     out.reserve(1024 + *bytes / 4);
     write_headers(out, image, planes, tables);
-    write_scan(out, planes, blocks, tables);
+    write_scan(out, stream, tables);
     out.insert(out.end(), {0xFF, 0xD9}); // EOI
     return out;
 }

@@ -111,21 +111,11 @@ HuffmanTable build_huffman_table(const SymbolCounts& counts)
     return table;
 }
 
-void BitWriter::flush_words()
+OutputRoom grow_output(std::vector<std::uint8_t>& out, std::uint8_t* next, std::size_t bytes)
 {
-    while (m_count >= 8) {
-        m_count -= 8;
-        emit(static_cast<std::uint8_t>(m_buffer >> m_count));
-    }
-}
-
-void BitWriter::finish()
-{
-    int const pad = (8 - m_count % 8) % 8;
-    if (pad > 0)
-        put((1u << pad) - 1, pad);
-    flush_words();
-    m_buffer = 0;
+    auto const used = static_cast<std::size_t>(next - out.data());
+    out.resize(std::max({out.capacity(), out.size() * 2, used + bytes}));
+    return {out.data() + used, out.data() + out.size()};
 }
 
 } // namespace nimbradock::imaging::jpeg

@@ -4,29 +4,6 @@
 
 namespace nimbradock::imaging::jpeg {
 
-namespace {
-
-// Walks the anti-diagonals of the 8 x 8 block, alternating direction: odd diagonals
-// run down and to the left, even ones up and to the right.
-constexpr std::array<std::uint8_t, kBlockSize> make_zigzag()
-{
-    std::array<std::uint8_t, kBlockSize> order{};
-    std::size_t next = 0;
-    for (int diagonal = 0; diagonal < 15; ++diagonal) {
-        int const first_row = std::max(0, diagonal - 7);
-        int const last_row = std::min(diagonal, 7);
-        for (int step = 0; step <= last_row - first_row; ++step) {
-            int const row = diagonal % 2 == 1 ? first_row + step : last_row - step;
-            order[next++] = static_cast<std::uint8_t>(row * 8 + diagonal - row);
-        }
-    }
-    return order;
-}
-
-} // namespace
-
-const std::array<std::uint8_t, kBlockSize> kZigzag = make_zigzag();
-
 const QuantTable kBaseLuminanceTable = {
     16, 11, 10, 16, 24,  40,  51,  61,  //
     12, 12, 14, 19, 26,  58,  60,  55,  //

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed tables of the JPEG encoder: the coefficient order and the quantisation tables.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -13,8 +14,25 @@ inline constexpr int kThumbnailQuality = 82;
 
 using QuantTable = std::array<std::uint8_t, kBlockSize>; // row-major (natural) order
 
+// Walks the anti-diagonals of the 8 x 8 block, alternating direction: odd diagonals run
+// down and to the left, even ones up and to the right.
+constexpr std::array<std::uint8_t, kBlockSize> make_zigzag()
+{
+    std::array<std::uint8_t, kBlockSize> order{};
+    std::size_t next = 0;
+    for (int diagonal = 0; diagonal < 15; ++diagonal) {
+        int const first_row = std::max(0, diagonal - 7);
+        int const last_row = std::min(diagonal, 7);
+        for (int step = 0; step <= last_row - first_row; ++step) {
+            int const row = diagonal % 2 == 1 ? first_row + step : last_row - step;
+            order[next++] = static_cast<std::uint8_t>(row * 8 + diagonal - row);
+        }
+    }
+    return order;
+}
+
 // kZigzag[i] is the row-major index of the i-th coefficient in transmission order.
-extern const std::array<std::uint8_t, kBlockSize> kZigzag;
+inline constexpr std::array<std::uint8_t, kBlockSize> kZigzag = make_zigzag();
 
 // The example tables of the JPEG standard (ITU-T T.81, Annex K), row-major.
 extern const QuantTable kBaseLuminanceTable;

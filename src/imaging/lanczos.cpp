@@ -1,6 +1,7 @@
 #include "imaging/lanczos.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -92,38 +93,42 @@ std::expected<RgbaImage, ImagingError> resample_lanczos3(const RgbaImage& image,
 
     // Horizontal pass: source height x target width.
     auto const columns = make_taps(image.width, width);
-    std::vector<float> across(*intermediate_bytes, 0.0f);
+    std::vector<float> across(*intermediate_bytes);
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
         const float* in = source.data() + y * source_width * kChannels;
         float* out = across.data() + y * target_width * kChannels;
         for (std::size_t x = 0; x < target_width; ++x) {
             auto const& taps = columns[x];
-            for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                const float* pixel = in + (taps.first + k) * kChannels;
+            const float* pixel = in + taps.first * kChannels;
+            std::array<float, kChannels> sum{};
+            for (float weight : taps.weights) {
                 for (std::size_t c = 0; c < kChannels; ++c)
-                    out[x * kChannels + c] += taps.weights[k] * pixel[c];
+                    sum[c] += weight * pixel[c];
+                pixel += kChannels;
             }
+            std::copy(sum.begin(), sum.end(), out + x * kChannels);
         }
     }
 
     // Vertical pass, then back to straight alpha.
     auto const rows = make_taps(image.height, height);
     RgbaImage result{width, height, std::vector<std::uint8_t>(*target_bytes)};
-    std::vector<float> pixel(kChannels);
+    auto const row_floats = target_width * kChannels;
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         auto const& taps = rows[y];
         for (std::size_t x = 0; x < target_width; ++x) {
-            std::fill(pixel.begin(), pixel.end(), 0.0f);
-            for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                const float* in = across.data() + ((taps.first + k) * target_width + x) * kChannels;
+            const float* in = across.data() + taps.first * row_floats + x * kChannels;
+            std::array<float, kChannels> sum{};
+            for (float weight : taps.weights) {
                 for (std::size_t c = 0; c < kChannels; ++c)
-                    pixel[c] += taps.weights[k] * in[c];
+                    sum[c] += weight * in[c];
+                in += row_floats;
             }
             std::uint8_t* out = result.rgba.data() + (y * target_width + x) * kChannels;
-            float const alpha = std::clamp(pixel[3], 0.0f, 255.0f);
+            float const alpha = std::clamp(sum[3], 0.0f, 255.0f);
             out[3] = to_byte(alpha);
             for (std::size_t c = 0; c < 3; ++c)
-                out[c] = out[3] == 0 ? 0 : to_byte(std::min(pixel[c], alpha) * 255.0f / alpha);
+                out[c] = out[3] == 0 ? 0 : to_byte(std::min(sum[c], alpha) * 255.0f / alpha);
         }
     }
     return result;

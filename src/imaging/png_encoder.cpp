@@ -30,23 +30,29 @@ std::uint8_t paeth(int left, int up, int up_left)
     return static_cast<std::uint8_t>(to_up <= to_up_left ? up : up_left);
 }
 
-// Filters one row; `previous` is all zeros for the first row.
-void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
-                std::uint8_t* out)
+// Filters one row with predictor(left, up, up_left); `previous` is all zeros for the
+// first row, and bytes left of the row count as zero.
+template<typename Predictor>
+void filter_row_with(Predictor predictor, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
+                     std::uint8_t* out)
 {
     for (std::size_t i = 0; i < length; ++i) {
         int const left = i >= kChannels ? row[i - kChannels] : 0;
-        int const up = previous[i];
         int const up_left = i >= kChannels ? previous[i - kChannels] : 0;
-        int predictor = 0;
-        switch (filter) {
-        case Filter::None: predictor = 0; break;
-        case Filter::Sub: predictor = left; break;
-        case Filter::Up: predictor = up; break;
-        case Filter::Average: predictor = (left + up) / 2; break;
-        case Filter::Paeth: predictor = paeth(left, up, up_left); break;
-        }
-        out[i] = static_cast<std::uint8_t>(row[i] - predictor);
+        out[i] = static_cast<std::uint8_t>(row[i] - predictor(left, int{previous[i]}, up_left));
+    }
+}
+
+void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
+                std::uint8_t* out)
+{
+    switch (filter) {
+    case Filter::None: std::copy_n(row, length, out); return;
+    case Filter::Sub: return filter_row_with([](int left, int, int) { return left; }, row, previous, length, out);
+    case Filter::Up: return filter_row_with([](int, int up, int) { return up; }, row, previous, length, out);
+    case Filter::Average:
+        return filter_row_with([](int left, int up, int) { return (left + up) / 2; }, row, previous, length, out);
+    case Filter::Paeth: return filter_row_with(paeth, row, previous, length, out);
     }
 }
 
@@ -97,17 +103,38 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std:
     put_u32(out, static_cast<std::uint32_t>(crc));
 }
 
+// zlib's window need not be larger than the data: a small window also means small tables,
+// which matters for 32 x 32 icons (the default window and hash take about 256 KiB).
+int window_bits_for(std::size_t length)
+{
+    int bits = 9;
+    while (bits < 15 && (std::size_t{1} << bits) < length)
+        ++bits;
+    return bits;
+}
+
 std::expected<std::vector<std::uint8_t>, ImagingError> deflate_all(const std::vector<std::uint8_t>& input)
 {
-    // uLong is 32 bits on Windows.
-    if (input.size() > std::numeric_limits<uLong>::max() / 2)
+    // zlib counts in uInt and uLong, both 32 bits on Windows.
+    if (input.size() > std::numeric_limits<uInt>::max() / 2)
         return std::unexpected(ImagingError::ImageTooLarge);
-    auto const source_length = static_cast<uLong>(input.size());
-    uLongf length = compressBound(source_length);
-    std::vector<std::uint8_t> out(length);
-    if (compress2(out.data(), &length, input.data(), source_length, Z_BEST_COMPRESSION) != Z_OK)
+    z_stream stream{};
+    int const window_bits = window_bits_for(input.size());
+    int const memory_level = std::clamp(window_bits - 7, 1, 8);
+    // Z_FILTERED suits the small residues that PNG row filters leave. Level 9 saves about 1 %
+    // on icons at three times the cost of the default level.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, window_bits, memory_level, Z_FILTERED) != Z_OK)
         return std::unexpected(ImagingError::CompressionFailed);
-    out.resize(length);
+    std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(input.size())));
+    stream.next_in = const_cast<Bytef*>(input.data()); // zlib's input pointer is not const
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    int const result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::unexpected(ImagingError::CompressionFailed);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // shell's own operations on the dock window. One per process (or per CLI invocation / test).
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "lib/dock_state.h"
@@ -24,6 +25,16 @@ public:
     virtual void minimize_dock_window() = 0;
 };
 
+// Points in the life of the GUI process where the shell hands over to the modules that own the
+// behaviour (dock placement and its screen reservation, the window watcher). Each stays empty
+// until its owner sets it; the shell calls those that are set, on the main thread.
+struct ShellHooks {
+    std::function<void()> before_dock_shown;   // the dock window exists and is about to be shown
+    std::function<void()> after_dock_shown;    // start of background work
+    std::function<void()> dock_scale_changed;  // the dock window's scale factor changed
+    std::function<void()> release_app_bar;     // every way out: window closed, run loop ended
+};
+
 struct AppContext {
     AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_)
         : desktop(desktop_), events(events_), executor(executor_), discovery(desktop_),
@@ -39,6 +50,7 @@ struct AppContext {
     std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
     DockState dock;
     ShellWindow* shell = nullptr;
+    ShellHooks hooks;
     // The windows tiling placed last; capture leaves them on screen.
     wm::RecentlyPlaced recently_placed;
     // Thumbnails and icons of windows.

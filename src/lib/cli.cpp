@@ -106,7 +106,8 @@ std::string usage_text()
     return "usage: nimbradock [--desktop sim:FILE]\n"
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
            "       nimbradock invoke --watch [--desktop sim:FILE] [--for SECONDS]\n"
-           "       nimbradock --version\n";
+           "       nimbradock --version\n"
+           "       nimbradock --command-table\n";
 }
 
 int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

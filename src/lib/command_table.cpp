@@ -71,6 +71,39 @@ const std::vector<CommandSpec>& command_table()
     return table;
 }
 
+namespace {
+
+std::string_view type_name(ArgType type)
+{
+    switch (type) {
+    case ArgType::Handle: return "handle";
+    case ArgType::Handles: return "handles";
+    case ArgType::Int: return "int";
+    case ArgType::Bool: return "bool";
+    case ArgType::Text: return "text";
+    case ArgType::Texts: return "texts";
+    case ArgType::Position: return "position";
+    case ArgType::Rect: return "rect";
+    case ArgType::TileSlots: return "tileSlots";
+    case ArgType::FirebaseConfig: return "firebaseConfig";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+Json command_table_json()
+{
+    Json table = Json::array();
+    for (const CommandSpec& command : command_table()) {
+        Json args = Json::array();
+        for (const ArgSpec& arg : command.args)
+            args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.presence == Presence::Optional}});
+        table.push_back({{"name", command.name}, {"runs", command.runs == Runs::Main ? "main" : "worker"}, {"args", args}});
+    }
+    return table;
+}
+
 const CommandSpec* find_command(std::string_view name)
 {
     const auto& table = command_table();

@@ -20,4 +20,7 @@ struct CommandSpec {
 const std::vector<CommandSpec>& command_table();
 const CommandSpec* find_command(std::string_view name);
 
+// The table as JSON: [{name, runs, args: [{key, type, optional}]}], for tools and the view's contract test.
+Json command_table_json();
+
 }  // namespace nimbradock

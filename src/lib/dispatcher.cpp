@@ -21,35 +21,35 @@ void Dispatcher::bind(std::string_view name, CommandBody body)
     m_bodies[std::string(name)] = std::move(body);
 }
 
-CommandResult Dispatcher::run(const CommandSpec& spec, const Json& args) noexcept
+CommandResult Dispatcher::run(const CommandSpec& command, const Json& args) noexcept
 {
     try {
-        auto decoded = decode_args(spec.name, spec.args, args);
+        auto decoded = decode_args(command.name, command.args, args);
         if (!decoded)
             return std::unexpected(decoded.error());
-        auto body = m_bodies.find(spec.name);
+        auto body = m_bodies.find(command.name);
         if (body == m_bodies.end())
-            return std::unexpected("not implemented: " + std::string(spec.name));
+            return std::unexpected("not implemented: " + std::string(command.name));
         return body->second(*decoded, m_app);
     } catch (const std::exception& error) {
-        return std::unexpected(std::string("command ") + std::string(spec.name) + " failed: " + error.what());
+        return std::unexpected(std::string("command ") + std::string(command.name) + " failed: " + error.what());
     } catch (...) {
-        return std::unexpected(std::string("command ") + std::string(spec.name) + " failed");
+        return std::unexpected(std::string("command ") + std::string(command.name) + " failed");
     }
 }
 
 void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
 {
-    const CommandSpec* spec = find_command(name);
-    if (!spec) {
+    const CommandSpec* entry = find_command(name);
+    if (!entry) {
         reply(std::unexpected(unknown_command_error(name)));
         return;
     }
-    if (spec->runs == Runs::Main) {
-        reply(run(*spec, args));
+    if (entry->runs == Runs::Main) {
+        reply(run(*entry, args));
         return;
     }
-    m_app.executor.spawn([this, spec, args, reply = std::move(reply)] { reply(run(*spec, args)); });
+    m_app.executor.spawn([this, entry, args, reply = std::move(reply)] { reply(run(*entry, args)); });
 }
 
 CommandResult Dispatcher::call(std::string_view name, const Json& args)

@@ -35,7 +35,7 @@ public:
     AppContext& app() { return m_app; }
 
 private:
-    CommandResult run(const CommandSpec& spec, const Json& args) noexcept;
+    CommandResult run(const CommandSpec& command, const Json& args) noexcept;
 
     AppContext& m_app;
     std::map<std::string, CommandBody, std::less<>> m_bodies;

@@ -62,6 +62,32 @@ bool run_decoder(jpeg_decompress_struct& info, ErrorManager& errors, std::span<c
     return true;
 }
 
+bool run_coefficient_reader(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> file,
+                            int component, std::vector<std::array<int, 64>>& out)
+{
+    if (setjmp(errors.jump) != 0)
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info);
+    if (component >= info.num_components)
+        return false;
+    auto const& comp = info.comp_info[component];
+    auto const common = reinterpret_cast<j_common_ptr>(&info);
+    for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
+        JBLOCKARRAY blocks = info.mem->access_virt_barray(common, arrays[component], row, 1, FALSE);
+        for (JDIMENSION column = 0; column < comp.width_in_blocks; ++column) {
+            std::array<int, 64> block{};
+            for (std::size_t i = 0; i < 64; ++i)
+                block[i] = blocks[0][column][i];
+            out.push_back(block);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
 std::uint32_t read_u32(const std::uint8_t* p)
 {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -92,6 +118,22 @@ std::expected<DecodedJpeg, std::string> decode_jpeg(std::span<const std::uint8_t
     jpeg_destroy_decompress(&info);
     if (!ok)
         return std::unexpected(std::string(errors.message));
+    return out;
+}
+
+std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(std::span<const std::uint8_t> file,
+                                                                               int component)
+{
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = on_jpeg_error;
+    errors.base.output_message = on_jpeg_message;
+    std::vector<std::array<int, 64>> out;
+    bool const ok = run_coefficient_reader(info, errors, file, component, out);
+    jpeg_destroy_decompress(&info);
+    if (!ok)
+        return std::unexpected(errors.message[0] != 0 ? std::string(errors.message) : std::string("no such component"));
     return out;
 }
 

@@ -119,6 +119,63 @@ TEST(JpegEncoder, GradientSurvivesTheRoundTrip)
     EXPECT_LE(difference.max, 8);
 }
 
+RgbImage checkerboard(int width, int height)
+{
+    RgbImage image{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto const v = static_cast<std::uint8_t>((x + y) % 2 == 0 ? 0 : 255);
+            image.rgb.insert(image.rgb.end(), {v, v, v});
+        }
+    return image;
+}
+
+// Rows of 255 and 0 following the sign of cos((2y + 1) pi / 4): the largest AC coefficient
+// 8-bit samples can make, 1020 at vertical frequency 4.
+RgbImage largest_ac_stripes()
+{
+    RgbImage image{8, 8, {}};
+    for (int y = 0; y < 8; ++y) {
+        auto const v = static_cast<std::uint8_t>(y % 4 == 0 || y % 4 == 3 ? 255 : 0);
+        for (int x = 0; x < 8; ++x)
+            image.rgb.insert(image.rgb.end(), {v, v, v});
+    }
+    return image;
+}
+
+// At quality 100 every table entry is 1, so coefficients reach the largest sizes baseline
+// allows: the DC of a black block (-1024) and differences of 11 bits, AC values of 10 bits.
+// They must still decode, and decode close.
+TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
+{
+    PictureCase const cases[] = {
+        {"black", solid_picture(24, 16, 0, 0, 0)},
+        {"white", solid_picture(24, 16, 255, 255, 255)},
+        {"black_block_then_white_block", [] { // DC difference 2040, 11 bits
+             auto picture = solid_picture(16, 8, 0, 0, 0);
+             for (std::size_t y = 0; y < 8; ++y)
+                 std::fill_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * 48 + 24), 24, std::uint8_t{255});
+             return picture;
+         }()},
+        {"checkerboard", checkerboard(16, 16)},
+        {"largest_ac", largest_ac_stripes()},
+        {"noise", noise_picture(32, 24)},
+    };
+    for (auto const& c : cases) {
+        auto const decoded = decode_jpeg(encode_or_fail(c.picture, 100));
+        ASSERT_TRUE(decoded.has_value()) << c.name << ": " << decoded.error();
+        EXPECT_EQ(decoded->warnings, 0) << c.name;
+        EXPECT_LE(compare(c.picture.rgb, decoded->rgb).max, 4) << c.name;
+    }
+}
+
+TEST(JpegEncoder, LargestAcStripesReachTheBound)
+{
+    auto const blocks = testing::read_coefficients(encode_or_fail(largest_ac_stripes(), 100), 0);
+    ASSERT_TRUE(blocks.has_value()) << blocks.error();
+    EXPECT_EQ((*blocks)[0][4 * 8 + 0], 1020); // vertical frequency 4, horizontal 0
+}
+
 // Flat colours test the colour conversion alone: a swapped or unshifted channel is far off.
 TEST(JpegEncoder, FlatColoursKeepTheirColour)
 {
@@ -144,6 +201,40 @@ TEST(JpegEncoder, RefusesPicturesItCannotWrite)
               ImagingError::ImageTooLarge);
 }
 
+// Grey pixels have Cb = Cr = 0 and Y = grey - 128, so the luminance coefficients of a grey
+// picture can be worked out here from the definition: round(F(u, v) / q(u, v)). Noise puts
+// energy at every frequency, so a transposed table or a misplaced coefficient shows.
+TEST(JpegEncoder, LuminanceCoefficientsAreTheDefinedDctOverTheTable)
+{
+    std::mt19937 random(9);
+    RgbImage picture{16, 8, {}};
+    for (int i = 0; i < 16 * 8; ++i) {
+        auto const grey = static_cast<std::uint8_t>(random() & 0xFF);
+        picture.rgb.insert(picture.rgb.end(), {grey, grey, grey});
+    }
+    auto const blocks = testing::read_coefficients(encode_or_fail(picture), 0);
+    ASSERT_TRUE(blocks.has_value()) << blocks.error();
+    ASSERT_EQ(blocks->size(), 2u);
+    auto const table = testing::libjpeg_quant_table(0, 82);
+    auto const c = [](int k) { return k == 0 ? 1.0 / std::sqrt(2.0) : 1.0; };
+    for (std::size_t b = 0; b < 2; ++b) {
+        for (int v = 0; v < 8; ++v) {
+            for (int u = 0; u < 8; ++u) {
+                double sum = 0.0;
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x) {
+                        auto const pixel = static_cast<std::size_t>(y * 16 + static_cast<int>(b) * 8 + x) * 3;
+                        sum += (picture.rgb[pixel] - 128.0) * std::cos((2 * x + 1) * u * M_PI / 16)
+                            * std::cos((2 * y + 1) * v * M_PI / 16);
+                    }
+                auto const i = static_cast<std::size_t>(v * 8 + u);
+                double const exact = 0.25 * c(u) * c(v) * sum / table[i];
+                EXPECT_NEAR((*blocks)[b][i], exact, 0.51) << "block " << b << " u " << u << " v " << v;
+            }
+        }
+    }
+}
+
 // The fast transform folds its scale factors into the quantisation multipliers; with a table
 // of ones the product must be the DCT as JPEG defines it, at every frequency.
 TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
@@ -167,7 +258,7 @@ TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
                     for (int x = 0; x < 8; ++x)
                         sum += double{block[static_cast<std::size_t>(y * 8 + x)]}
                             * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
-                auto const i = static_cast<std::size_t>(v * 8 + u);
+                auto const i = jpeg::dct_output_index(u, v);
                 EXPECT_NEAR(double{fast[i] * multipliers[i]}, 0.25 * c(u) * c(v) * sum, 0.01) << "u " << u << " v " << v;
             }
         }

@@ -5,14 +5,17 @@
 #
 # Usage: run.sh SCENARIO
 # Environment:
-#   NIMBRADOCK_EXE       the Windows build's nimbradock.exe
-#   NIMBRADOCK_FIXTURE   the Windows build's nimbradock_fixture.exe
-#   WINEPREFIX           the Wine prefix to use (absolute; created when it is not ready)
+#   NIMBRADOCK_EXE         the Windows build's nimbradock.exe
+#   NIMBRADOCK_FIXTURE     the Windows build's nimbradock_fixture.exe
+#   NIMBRADOCK_WINEPREFIX  the Wine prefix to use: absolute, and either missing, empty or made
+#                          by this script before (it is made again when its recipe changed)
 # Exit status: the scenario's; 77 (skipped) when the Windows build is missing.
 set -euo pipefail
 
 readonly kSkipped=77
-readonly kReadyMark=.nimbradock-prefix-ready
+# Names the recipe of make_prefix: a prefix made by an older recipe, or half made, is made again.
+readonly kMarkPrefix=.nimbradock-prefix
+readonly kReadyMark=$kMarkPrefix-2
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 scenario=${1:?usage: run.sh SCENARIO}
@@ -25,8 +28,8 @@ for exe in "${NIMBRADOCK_EXE:?}" "${NIMBRADOCK_FIXTURE:?}"; do
     exit "$kSkipped"
   fi
 done
-[[ ${WINEPREFIX:?} == /* ]] || { echo "run.sh: WINEPREFIX must be absolute" >&2; exit 2; }
-
+WINEPREFIX=${NIMBRADOCK_WINEPREFIX:?}
+[[ $WINEPREFIX == /* ]] || { echo "run.sh: NIMBRADOCK_WINEPREFIX must be absolute" >&2; exit 2; }
 export WINEPREFIX
 export WINEDEBUG=-all
 export PYTHONDONTWRITEBYTECODE=1
@@ -36,13 +39,16 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 xvfb_pid=
 openbox_pid=
+wine_used=
 
 cleanup() {
+  # Every step runs, whatever the one before it answered.
+  set +e
   # The scenario's Wine processes first, while their display still exists.
-  wineserver -k >/dev/null 2>&1 || true
-  [[ -n $openbox_pid ]] && kill "$openbox_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null || true
+  if [[ -n $wine_used ]]; then wineserver -k >/dev/null 2>&1; fi
+  if [[ -n $openbox_pid ]]; then kill "$openbox_pid" 2>/dev/null; fi
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null; fi
+  wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,35 +60,62 @@ show_log() {
   cat "$1" >&2 || true
 }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# wait_for WHAT PID LOG COMMAND...: polls COMMAND for up to 10 s while process PID lives.
+wait_for() {
+  local what=$1 pid=$2 log=$3
+  shift 3
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "run.sh: $what" >&2
+  show_log "$log"
+  exit 1
+}
+
+has_line() { [[ $(wc -l <"$1") -ge 1 ]]; }
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# Xvfb picks a free display itself and writes its number to fd 3 once it has one.
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 200); do
-  [[ $(wc -l <"$work/display") -ge 1 ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { show_log "$work/xvfb.log"; exit 1; }
-  sleep 0.05
-done
-[[ -s $work/display ]] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+wait_for "Xvfb did not start" "$xvfb_pid" "$work/xvfb.log" has_line "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
+# The number comes before the server serves clients. (-noreset: without it the server starts
+# afresh whenever its last client leaves, dropping anyone who connects meanwhile.)
+wait_for "Xvfb did not accept clients on $DISPLAY" "$xvfb_pid" "$work/xvfb.log" xprop -root
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
-# openbox is ready once it has announced itself on the root window.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$openbox_pid" 2>/dev/null || { show_log "$work/openbox.log"; exit 1; }
-  sleep 0.05
-done
+wait_for "openbox did not start" "$openbox_pid" "$work/openbox.log" has_window_manager
 
-if [[ ! -f $WINEPREFIX/$kReadyMark ]]; then
-  # An unmarked prefix is a half-made one from an interrupted run: start it again.
+make_prefix() {
+  if [[ -d $WINEPREFIX && -n $(ls -A "$WINEPREFIX") ]] && ! compgen -G "$WINEPREFIX/$kMarkPrefix*" >/dev/null; then
+    echo "run.sh: $WINEPREFIX holds something else than a prefix of ours; not touching it" >&2
+    exit 2
+  fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
+  touch "$WINEPREFIX/$kMarkPrefix-unfinished"
+  wine_used=1
   echo "run.sh: creating the Wine prefix $WINEPREFIX"
-  wineboot -i >"$work/wineboot.log" 2>&1 || { show_log "$work/wineboot.log"; exit 1; }
+  local log=$work/wineboot.log
+  wineboot -i >"$log" 2>&1 || { show_log "$log"; exit 1; }
+  # One Wine virtual desktop for every program: Wine alone then stacks, activates and places
+  # the windows inside it, as Windows does, instead of sharing that with the X window manager,
+  # whose answers arrive late and in no fixed order.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$log" 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >>"$log" 2>&1 ||
+    { show_log "$log"; exit 1; }
   wineserver -w
+  rm "$WINEPREFIX/$kMarkPrefix-unfinished"
   touch "$WINEPREFIX/$kReadyMark"
-fi
+}
+
+[[ -f $WINEPREFIX/$kReadyMark ]] || make_prefix
+wine_used=1
 
 status=0
 python3 "$script" || status=$?

@@ -15,8 +15,7 @@
 namespace nimbradock::os::win32 {
 
 static_assert(sizeof(HWND) == sizeof(std::intptr_t));
-static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle),
-    "a window handle must hold every HWND of this platform");
+static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle), "a window handle must hold every HWND of this platform");
 
 // Window and icon handles are both pointer-sized system handles carried as signed 64-bit
 // integers.
@@ -57,4 +56,4 @@ inline IconHandle to_icon_handle(HICON icon)
     return to_portable_handle(icon);
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -16,4 +16,4 @@ struct HandleCloser {
 // Holds nothing when the opening call failed (those calls return a null handle).
 using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -27,4 +27,4 @@ inline std::wstring to_wide(std::u16string_view text)
     return units;
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -2,14 +2,11 @@
 
 #include <new>
 
-#include "os/win32/windows_api.h"
-
-#include <dwmapi.h>
-
 #include "os/win32/handle_cast.h"
 #include "os/win32/unique_handle.h"
 #include "os/win32/wide_text.h"
 #include "os/win32/win32_process.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 
@@ -32,7 +29,7 @@ BOOL CALLBACK collect_window(HWND window, LPARAM collected) noexcept
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string Win32Desktop::kind() const
 {
@@ -136,10 +133,10 @@ bool Win32Desktop::is_zoomed(WindowHandle window)
 
 std::optional<Rect> Win32Desktop::window_rect(WindowHandle window)
 {
-    RECT rect{};
+    RECT rect {};
     if (!GetWindowRect(to_hwnd(window), &rect))
         return std::nullopt;
-    return Rect{rect.left, rect.top, rect.right, rect.bottom};
+    return Rect { rect.left, rect.top, rect.right, rect.bottom };
 }
 
 WindowHandle Win32Desktop::find_child_window(WindowHandle parent, const std::u16string& class_name)
@@ -188,4 +185,4 @@ std::optional<std::u16string> Win32Desktop::own_executable_path()
     return std::nullopt;
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

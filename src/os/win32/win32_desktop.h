@@ -75,4 +75,4 @@ private:
     SteadyClock m_clock;
 };
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

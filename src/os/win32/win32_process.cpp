@@ -3,9 +3,8 @@
 #include <string>
 #include <utility>
 
-#include <psapi.h>
-
 #include "os/win32/wide_text.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 
@@ -14,7 +13,7 @@ namespace {
 constexpr DWORD kImageNameUnits = 1024;
 constexpr DWORD kModuleNameUnits = MAX_PATH;
 
-}  // namespace
+} // namespace
 
 Win32Process::Win32Process(UniqueHandle process)
     : m_process(std::move(process))
@@ -53,11 +52,11 @@ std::optional<std::uint32_t> read_token_elevation(HANDLE process)
         return std::nullopt;
     const UniqueHandle token(raw_token);
 
-    TOKEN_ELEVATION elevation{};
+    TOKEN_ELEVATION elevation {};
     DWORD written = 0;
     if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &written))
         return std::nullopt;
     return elevation.TokenIsElevated;
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -26,4 +26,4 @@ private:
 // TokenElevation of the given process's token; nothing when the token cannot be opened or read.
 std::optional<std::uint32_t> read_token_elevation(HANDLE process);
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

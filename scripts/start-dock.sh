@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds NimbraDock (Linux preset) and starts the dock: on the current X display when there is
+# one, otherwise on a private Xvfb display, where it takes a screenshot once the page has shown
+# the windows and prints where the screenshot went. Installs what is needed first (as root).
+#
+# Usage: scripts/start-dock.sh [--no-build] [--screenshot-only] [--desktop sim:FILE]
+#   --no-build         start what build/linux holds
+#   --screenshot-only  on Xvfb: stop the dock after the screenshot instead of leaving it running
+#   --desktop sim:FILE the simulated desktop to show (default: the built-in demo desktop)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$root/build/linux
+program=$build/src/app/nimbradock
+
+do_build=1
+screenshot_only=0
+dock_args=()
+while (($#)); do
+    case $1 in
+        --no-build) do_build=0 ;;
+        --screenshot-only) screenshot_only=1 ;;
+        --desktop)
+            (($# >= 2)) || { echo "start-dock: --desktop needs a value" >&2; exit 2; }
+            dock_args+=(--desktop "$2")
+            shift
+            ;;
+        *) echo "start-dock: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+if ((do_build)); then
+    bash "$root/scripts/install-deps.sh"
+    cmake --preset linux -S "$root" -DNIMBRADOCK_BUILD_UI=ON >/dev/null
+    cmake --build "$build" -j2
+fi
+[[ -x $program ]] || { echo "start-dock: $program is missing; build first" >&2; exit 1; }
+
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    echo "start-dock: starting the dock on display $DISPLAY"
+    exec "$program" "${dock_args[@]}"
+fi
+
+# No display: a private Xvfb, the dock on it, and a screenshot once the page has the windows.
+work=$(mktemp -d "${TMPDIR:-/tmp}/nimbradock-xvfb.XXXXXX")
+xvfb_pid=""
+dock_pid=""
+stop() {
+    [[ -n $dock_pid ]] && kill "$dock_pid" 2>/dev/null && wait "$dock_pid" 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+[[ -s $work/display ]] || { echo "start-dock: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+echo "start-dock: no X display; started Xvfb on $DISPLAY"
+
+# The trace says when the page's get_windows call has been answered.
+NIMBRADOCK_TRACE=1 NO_AT_BRIDGE=1 "$program" "${dock_args[@]}" 2> >(tee "$work/dock.log" >&2) &
+dock_pid=$!
+for _ in $(seq 600); do
+    grep -q 'bridge: answered get_windows' "$work/dock.log" 2>/dev/null && break
+    kill -0 "$dock_pid" 2>/dev/null || { echo "start-dock: the dock exited" >&2; exit 1; }
+    sleep 0.1
+done
+grep -q 'bridge: answered get_windows' "$work/dock.log" || { echo "start-dock: the page never asked for the windows" >&2; exit 1; }
+# The page renders the answer on its next frames; give it a moment before the picture.
+sleep 1.5
+screenshot=$build/dock-screenshot.png
+import -window root "$screenshot"
+echo "start-dock: screenshot of the dock: $screenshot"
+
+if ((screenshot_only)); then
+    exit 0
+fi
+echo "start-dock: the dock runs on Xvfb display $DISPLAY; Ctrl-C stops it"
+wait "$dock_pid" || true
+dock_pid=""

@@ -1,0 +1,53 @@
+#pragma once
+// What one sign-in attempt shares between the command, its servers and its waiter.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "browser_auth/result_channel.h"
+
+namespace nimbradock::browser_auth {
+
+inline constexpr std::chrono::seconds kAttemptLifetime { 300 };
+inline constexpr std::chrono::milliseconds kAcceptPoll { 30 };
+inline constexpr std::chrono::milliseconds kReceiveTimeout { 3000 };
+inline constexpr std::chrono::milliseconds kResultPoll { 120 };
+
+inline constexpr std::string_view kTimeoutText = "Quá thời gian chờ đăng nhập Google trên trình duyệt.";
+
+// The attempt's sense of time; tests move it forward to reach the lifetime without waiting.
+class AttemptClock {
+public:
+    virtual ~AttemptClock() = default;
+    virtual std::chrono::steady_clock::time_point now() const noexcept = 0;
+};
+
+class SteadyAttemptClock final : public AttemptClock {
+public:
+    std::chrono::steady_clock::time_point now() const noexcept override { return std::chrono::steady_clock::now(); }
+};
+
+using CancelFlag = std::atomic<bool>;
+
+struct Attempt {
+    std::string page;
+    std::string state;
+    std::uint16_t port = 0;
+    std::shared_ptr<ResultChannel> channel = ResultChannel::create();
+    std::atomic<bool> stop { false };
+    // Shared with the active sign-in slot, through which the dock cancels.
+    std::shared_ptr<CancelFlag> cancel = std::make_shared<CancelFlag>(false);
+    std::shared_ptr<const AttemptClock> clock;
+    // Servers and waiter measure the lifetime from this one instant, so that when the servers
+    // give up the waiter reports the time-out rather than a cancellation.
+    std::chrono::steady_clock::time_point started;
+
+    bool should_end() const noexcept { return stop.load() || cancel->load(); }
+    bool lifetime_over() const noexcept { return clock->now() - started >= kAttemptLifetime; }
+};
+
+} // namespace nimbradock::browser_auth

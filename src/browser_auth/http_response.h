@@ -1,0 +1,19 @@
+#pragma once
+// The server's answers: a status, a content type and a body, always closing the connection.
+
+#include <string>
+#include <string_view>
+
+namespace nimbradock::browser_auth {
+
+struct HttpResponse {
+    std::string_view status; // "200 OK"
+    std::string_view content_type; // "application/json"
+    std::string body;
+};
+
+// The bytes on the wire: status line, Content-Type, Content-Length, Cache-Control: no-store,
+// Connection: close, an empty line, the body.
+std::string serialize_response(const HttpResponse& response);
+
+} // namespace nimbradock::browser_auth

@@ -1,0 +1,15 @@
+#pragma once
+// One listener's loop: accept, read one request, answer, close, until the attempt ends.
+
+#include <memory>
+
+#include "browser_auth/attempt.h"
+#include "os/io/socket.h"
+
+namespace nimbradock::browser_auth {
+
+// Runs on its own thread. The listener must already be non-blocking. Dropping `sender` on
+// return tells the waiter this server is gone.
+void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, ResultChannel::Sender sender) noexcept;
+
+} // namespace nimbradock::browser_auth

@@ -1,0 +1,47 @@
+#pragma once
+// The page <-> native message formats of the command channel.
+//   page -> native: the text of {"id": <integer>, "cmd": <name>, "args": <object>}, carried by
+//                   the bridge in an envelope: {"key": <the dock page's key>, "message": <text>},
+//                   or {"hello": true} when a bridge starts and asks for the key
+//   native -> page: a script calling window.__nimbradock.resolve(id, ok, payload) or
+//                   window.__nimbradock.emit(event, payload)
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "lib/dispatcher.h"
+
+namespace nimbradock::shell {
+
+struct BridgeHello {};
+struct KeyedMessage {
+    std::string key;
+    std::string message;
+};
+using BridgeEnvelope = std::variant<BridgeHello, KeyedMessage>;
+
+std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text);
+
+// A fresh key: 32 hex digits from the system's random source.
+std::string make_bridge_key();
+
+struct BridgeMessage {
+    Json id;  // an integer, echoed back as it came
+    std::string command;
+    Json args;  // an object; a missing or null "args" reads as {}
+};
+
+// The reason is for the refusal line on standard error.
+std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view text);
+
+// A JavaScript expression for `value`: JSON with every non-ASCII character escaped, so U+2028
+// and U+2029 (line ends in JavaScript, not in JSON) cannot break the script. Invalid UTF-8 in
+// strings becomes U+FFFD.
+std::string js_literal(const Json& value);
+
+std::string reply_script(const Json& id, const CommandResult& result);
+std::string event_script(std::string_view event, const Json& payload);
+
+}  // namespace nimbradock::shell

@@ -1,0 +1,46 @@
+#pragma once
+// The dock window, made from the window table's entry: an undecorated toplevel with a transparent
+// background holding the webview that shows the page.
+
+#include <functional>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "lib/app_context.h"
+#include "shell/window_table.h"
+
+namespace nimbradock::shell::gtk {
+
+class DockWindow final : public ShellWindow {
+public:
+    // `on_gone` runs once the window is destroyed, after the screen reservation was released.
+    DockWindow(const WindowSpec& spec, WebKitWebContext* context, WebKitUserContentManager* manager,
+        ShellHooks& hooks, std::function<void()> on_gone);
+    ~DockWindow() override;
+    DockWindow(const DockWindow&) = delete;
+    DockWindow& operator=(const DockWindow&) = delete;
+
+    // Null once the window is gone.
+    GtkWindow* window() const { return m_window; }
+    WebKitWebView* view() const { return m_view; }
+
+    void load(const std::string& url);
+    void show();
+
+    void close_dock_window() override;
+    void minimize_dock_window() override;
+
+private:
+    static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self) noexcept;
+    static void on_destroy(GtkWidget* widget, gpointer self) noexcept;
+    static void on_scale_factor(GObject* object, GParamSpec* spec, gpointer self) noexcept;
+    void release_app_bar() noexcept;
+
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    ShellHooks& m_hooks;
+    std::function<void()> m_on_gone;
+};
+
+}  // namespace nimbradock::shell::gtk

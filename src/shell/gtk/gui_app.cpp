@@ -1,0 +1,224 @@
+// The GUI process on Linux: the dock window with its page over GTK and WebKitGTK, the command
+// channel between them, and the ways out. Until a Linux desktop backend exists the dock works
+// against a simulated desktop: the one named by --desktop, or the demo desktop built in.
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <optional>
+#include <ostream>
+
+#include "app/gui.h"
+#include "lib/cli.h"
+#include "lib/desktop_choice.h"
+#include "lib/dispatcher.h"
+#include "lib/version.h"
+#include "os/sim/sim_desktop.h"
+#include "shell/gtk/asset_scheme.h"
+#include "shell/gtk/dock_window.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/gtk_facilities.h"
+#include "shell/gtk/page_channel.h"
+#include "shell/gtk/page_scripts.h"
+#include "shell/gtk/popup_windows.h"
+#include "shell/gtk/selftest.h"
+#include "shell/gtk/trace_log.h"
+#include "shell/page_assets.h"
+#include "shell/page_origin.h"
+#include "shell/window_table.h"
+
+namespace nimbradock {
+namespace {
+
+using namespace shell;
+using namespace shell::gtk;
+
+struct GuiOptions {
+    std::string desktop;
+};
+
+std::expected<GuiOptions, std::string> parse_gui_args(const std::vector<std::string>& args)
+{
+    GuiOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--desktop" && i + 1 < args.size()) {
+            options.desktop = args[++i];
+            continue;
+        }
+        if (args[i] == "--desktop")
+            return std::unexpected(std::string("--desktop needs a value"));
+        return std::unexpected("unknown argument " + args[i]);
+    }
+    return options;
+}
+
+std::expected<std::unique_ptr<os::Desktop>, std::string> open_gui_desktop(const std::string& choice)
+{
+    if (!choice.empty())
+        return open_desktop(choice);
+    auto scenario = nlohmann::json::parse(demo_scenario_text(), nullptr, false, true);
+    if (scenario.is_discarded())
+        return std::unexpected(std::string("the built-in demo desktop is not valid JSON"));
+    auto world = os::sim::parse_scenario(scenario);
+    if (!world)
+        return std::unexpected("the built-in demo desktop: " + world.error());
+    return std::make_unique<os::sim::SimDesktop>(std::move(*world));
+}
+
+GObjectPtr<WebKitWebContext> make_web_context(std::optional<SelfTestMode> selftest)
+{
+    // The page's local storage (its settings and layouts) lives here and survives restarts.
+    GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "nimbradock", nullptr));
+    GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "nimbradock", nullptr));
+    auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(), "base-cache-directory",
+        cache_dir.get(), nullptr));
+    auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    ExtraHost extra;
+    if (selftest)
+        extra = selftest_page;
+    register_page_scheme(context.get(), std::move(extra));
+    return context;
+}
+
+class GuiApp {
+public:
+    GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args)
+        : m_desktop(std::move(desktop)),
+          m_args(std::move(args)),
+          m_scripts(std::make_shared<PageScripts>()),
+          m_emitter(m_scripts),
+          m_context(*m_desktop, m_emitter, *m_executor),
+          m_dispatcher(m_context)
+    {
+        bind_all_commands(m_dispatcher);
+    }
+
+    int run();
+
+private:
+    void quit(int code);
+    static gboolean on_stop_signal(gpointer self) noexcept;
+
+    std::unique_ptr<os::Desktop> m_desktop;
+    std::vector<std::string> m_args;
+    std::optional<Executor> m_executor{std::in_place};
+    std::shared_ptr<PageScripts> m_scripts;
+    PageEmitter m_emitter;
+    AppContext m_context;
+    Dispatcher m_dispatcher;
+
+    GObjectPtr<WebKitWebContext> m_web_context;
+    GObjectPtr<WebKitUserContentManager> m_content;
+    std::unique_ptr<DockWindow> m_dock;
+    std::unique_ptr<GtkFacilities> m_facilities;
+    std::shared_ptr<PageChannel> m_channel;
+    PopupWindows m_popups;
+    TraceLog m_trace;
+    std::shared_ptr<SelfTest> m_selftest;
+
+    int m_exit_code = 0;
+    bool m_running = false;
+    bool m_quit_before_loop = false;
+};
+
+void GuiApp::quit(int code)
+{
+    m_exit_code = code;
+    if (m_running)
+        gtk_main_quit();
+    else
+        m_quit_before_loop = true;
+    m_running = false;
+}
+
+gboolean GuiApp::on_stop_signal(gpointer self) noexcept
+{
+    // Interrupt or terminate: the run loop ends as after a close, with the same clean-up.
+    static_cast<GuiApp*>(self)->quit(0);
+    return G_SOURCE_CONTINUE;
+}
+
+int GuiApp::run()
+{
+    const std::optional<SelfTestMode> selftest = selftest_requested();
+    const WindowSpec& spec = kWindowTable.front();
+
+    m_web_context = make_web_context(selftest);
+    m_content = adopt(webkit_user_content_manager_new());
+    m_dock = std::make_unique<DockWindow>(spec, m_web_context.get(), m_content.get(), m_context.hooks, [this] {
+        m_scripts->detach();
+        quit(m_exit_code);
+    });
+    m_context.shell = m_dock.get();
+    m_scripts->attach(m_dock->view());
+    m_facilities = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
+    m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts);
+    m_channel->install(m_content.get());
+    m_popups.attach(m_dock->view());
+
+    if (trace_requested() || selftest) {
+        m_channel->add_observer(&m_trace);
+        m_trace.watch_loads(m_dock->view());
+    }
+    if (selftest) {
+        m_selftest = SelfTest::start(*selftest, m_dock->view(), m_channel->key(), m_emitter);
+        m_channel->add_observer(m_selftest.get());
+        m_popups.set_observer(m_selftest.get());
+    }
+
+    if (m_context.hooks.before_dock_shown)
+        m_context.hooks.before_dock_shown();
+    m_dock->load(page_url(spec.page));
+    m_dock->show();
+    if (m_context.hooks.after_dock_shown)
+        m_context.hooks.after_dock_shown();
+
+    const guint interrupt = g_unix_signal_add(SIGINT, on_stop_signal, this);
+    const guint terminate = g_unix_signal_add(SIGTERM, on_stop_signal, this);
+    if (!m_quit_before_loop) {
+        m_running = true;
+        gtk_main();
+    }
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+
+    // The run loop has ended, whichever way: the reservation goes (again, if a close already
+    // released it), then everything that could still call into the page is taken down.
+    if (m_context.hooks.release_app_bar)
+        m_context.hooks.release_app_bar();
+    m_scripts->detach();
+    m_selftest.reset();
+    m_channel.reset();
+    m_executor.reset();
+    m_context.shell = nullptr;
+    m_dock.reset();
+    return m_exit_code;
+}
+
+}  // namespace
+
+int run_gui(const std::vector<std::string>& args, std::ostream& err)
+{
+    auto options = parse_gui_args(args);
+    if (!options) {
+        err << "nimbradock: " << options.error() << "\n" << usage_text();
+        return kExitUsage;
+    }
+    auto desktop = open_gui_desktop(options->desktop);
+    if (!desktop) {
+        err << "nimbradock: " << desktop.error() << "\n";
+        return kExitUsage;
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+        err << "nimbradock: cannot open the display (is DISPLAY set?)\n";
+        return kExitCommandFailed;
+    }
+    g_set_application_name("NimbraDock");
+    GuiApp app(std::move(*desktop), args);
+    return app.run();
+}
+
+}  // namespace nimbradock

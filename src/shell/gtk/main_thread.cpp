@@ -1,0 +1,32 @@
+#include "shell/gtk/main_thread.h"
+
+#include <glib.h>
+
+namespace nimbradock::shell::gtk {
+namespace {
+
+gboolean run_task(gpointer data) noexcept
+{
+    auto* task = static_cast<std::function<void()>*>(data);
+    try {
+        (*task)();
+    } catch (...) {
+        g_printerr("nimbradock: a main-thread task failed\n");
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void free_task(gpointer data) noexcept
+{
+    delete static_cast<std::function<void()>*>(data);
+}
+
+}  // namespace
+
+void run_on_main_thread(std::function<void()> task)
+{
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
+        free_task);
+}
+
+}  // namespace nimbradock::shell::gtk

@@ -1,0 +1,183 @@
+#include "shell/gtk/page_channel.h"
+
+#include <algorithm>
+
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/page_origin.h"
+
+namespace nimbradock::shell::gtk {
+namespace {
+
+constexpr const char* kHandlerName = "nimbradock";
+constexpr std::size_t kMaxLoggedUri = 200;
+
+// Main world, top frame: the page posts through window.webkit.messageHandlers.nimbradock; here
+// that object only turns the message into a DOM event on the top document.
+std::string main_world_script()
+{
+    return R"js((() => {
+  'use strict';
+  if (window.webkit !== undefined) return;
+  const post = (message) => {
+    document.dispatchEvent(new CustomEvent(')js" +
+        std::string(kBridgeEvent) + R"js(', { detail: String(message) }));
+  };
+  const handlers = Object.freeze({ nimbradock: Object.freeze({ postMessage: post }) });
+  Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: handlers }) });
+})();)js";
+}
+
+// Bridge world, top frame: holds the page's messages until the native side hands this bridge the
+// key (which it does only in the dock view), then sends them with the key.
+std::string bridge_world_script()
+{
+    return R"js((() => {
+  'use strict';
+  if (location.origin !== ')js" +
+        std::string(kPageOrigin) + R"js(') return;
+  const handler = window.webkit.messageHandlers.nimbradock;
+  let key = null;
+  const held = [];
+  const send = (message) => handler.postMessage(JSON.stringify({ key, message }));
+  Object.defineProperty(globalThis, '__nimbradockBridge', { value: Object.freeze({
+    unlock(given) {
+      if (key !== null || typeof given !== 'string') return;
+      key = given;
+      held.splice(0).forEach(send);
+    },
+    state() { return JSON.stringify({ locked: key === null, held: held.length }); },
+  }) });
+  document.addEventListener(')js" +
+        std::string(kBridgeEvent) + R"js(', (event) => {
+    if (typeof event.detail !== 'string') return;
+    if (key === null) held.push(event.detail);
+    else send(event.detail);
+  });
+  handler.postMessage(JSON.stringify({ hello: true }));
+})();)js";
+}
+
+void add_top_frame_script(WebKitUserContentManager* manager, const std::string& source, const char* world)
+{
+    const std::string allow = std::string(kPageOrigin) + "/*";
+    const gchar* const allow_list[] = {allow.c_str(), nullptr};
+    WebKitUserScript* script = world
+        ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr)
+        : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+PageChannel::PageChannel(Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts)
+    : m_dispatcher(dispatcher), m_facilities(facilities), m_scripts(std::move(scripts))
+{
+}
+
+PageChannel::~PageChannel()
+{
+    if (m_manager && m_handler_id)
+        g_signal_handler_disconnect(m_manager, m_handler_id);
+}
+
+void PageChannel::install(WebKitUserContentManager* manager)
+{
+    m_manager = manager;
+    add_top_frame_script(manager, main_world_script(), nullptr);
+    add_top_frame_script(manager, bridge_world_script(), kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName, kBridgeWorld);
+    m_handler_id = g_signal_connect(manager, "script-message-received::nimbradock", G_CALLBACK(on_script_message), this);
+}
+
+void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept
+{
+    auto* channel = static_cast<PageChannel*>(self);
+    try {
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!jsc_value_is_string(value)) {
+            channel->refuse(channel->m_scripts->page_uri(), "the message is not text");
+            return;
+        }
+        GCharPtr text(jsc_value_to_string(value));
+        channel->receive(text ? text.get() : "");
+    } catch (const std::exception& error) {
+        g_printerr("nimbradock: a command message failed: %s\n", error.what());
+    } catch (...) {
+        g_printerr("nimbradock: a command message failed\n");
+    }
+}
+
+void PageChannel::receive(std::string_view text)
+{
+    const std::string uri = m_scripts->page_uri();
+    if (!is_page_origin(uri)) {
+        refuse(uri, "the dock view does not show a page of " + std::string(kPageOrigin));
+        return;
+    }
+    auto envelope = parse_envelope(text);
+    if (!envelope) {
+        refuse(uri, envelope.error());
+        return;
+    }
+    if (std::holds_alternative<BridgeHello>(*envelope)) {
+        // Whichever view said hello, the key goes to the dock view's bridge only.
+        for (ChannelObserver* observer : m_observers)
+            observer->bridge_hello();
+        m_scripts->post("globalThis.__nimbradockBridge && globalThis.__nimbradockBridge.unlock(" +
+                js_literal(Json(m_key)) + ");",
+            kBridgeWorld);
+        return;
+    }
+    receive_command(uri, std::get<KeyedMessage>(*envelope));
+}
+
+void PageChannel::receive_command(const std::string& uri, const KeyedMessage& envelope)
+{
+    if (envelope.key != m_key) {
+        refuse(uri, "the message does not carry the dock page's key");
+        return;
+    }
+    auto message = parse_bridge_message(envelope.message);
+    if (!message) {
+        refuse(uri, message.error());
+        return;
+    }
+    for (ChannelObserver* observer : m_observers)
+        observer->command_accepted(*message);
+
+    auto reply = [weak = weak_from_this(), command = message->command, id = message->id](CommandResult result) {
+        run_on_main_thread([weak, command, id, result = std::move(result)] {
+            if (auto self = weak.lock())
+                self->send_reply(command, id, result);
+        });
+    };
+    if (is_shell_command(message->command))
+        reply(run_shell_command(message->command, message->args, m_facilities));
+    else
+        m_dispatcher.dispatch(message->command, message->args, std::move(reply));
+}
+
+void PageChannel::refuse(std::string_view uri, std::string_view reason)
+{
+    // Query and fragment can carry tokens (sign-in redirects); they stay out of the log.
+    std::string shown(uri.substr(0, std::min(uri.find_first_of("?#"), kMaxLoggedUri)));
+    if (shown.empty())
+        shown = "(no page)";
+    g_printerr("nimbradock: refused a command message from %s: %.*s\n", shown.c_str(), static_cast<int>(reason.size()),
+        reason.data());
+    for (ChannelObserver* observer : m_observers)
+        observer->message_refused(uri, reason);
+}
+
+void PageChannel::send_reply(const std::string& command, const Json& id, const CommandResult& result)
+{
+    m_scripts->post(reply_script(id, result));
+    for (ChannelObserver* observer : m_observers)
+        observer->reply_sent(command, id, result);
+}
+
+}  // namespace nimbradock::shell::gtk

@@ -1,0 +1,106 @@
+#include "shell/gtk/popup_windows.h"
+
+namespace nimbradock::shell::gtk {
+namespace {
+
+constexpr const char* kPopupKey = "nimbradock-popup";
+
+// What a popup's view carries until and after its window exists.
+struct Popup {
+    PopupWindows::Observer* observer = nullptr;
+    std::string label;
+    WindowRect opener;
+    GtkWindow* window = nullptr;
+};
+
+WindowRect window_rect_of(WebKitWebView* view)
+{
+    WindowRect rect;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (!GTK_IS_WINDOW(toplevel))
+        return rect;
+    gtk_window_get_position(GTK_WINDOW(toplevel), &rect.x, &rect.y);
+    gtk_window_get_size(GTK_WINDOW(toplevel), &rect.width, &rect.height);
+    return rect;
+}
+
+void on_ready_to_show(WebKitWebView* view, gpointer data) noexcept
+{
+    auto* popup = static_cast<Popup*>(data);
+    if (popup->window)
+        return;
+    GdkRectangle geometry{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    const PopupPlacement placement = popup_placement(
+        WindowRect{.x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height},
+        popup->opener);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    popup->window = GTK_WINDOW(window);
+    const std::string title(kPopupTitle);
+    gtk_window_set_title(popup->window, title.c_str());
+    gtk_window_set_role(popup->window, popup->label.c_str());
+    gtk_window_set_default_size(popup->window, placement.width, placement.height);
+    if (placement.position)
+        gtk_window_move(popup->window, placement.position->x, placement.position->y);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    gtk_widget_show_all(window);
+    if (popup->observer)
+        popup->observer->popup_shown(popup->label, popup->window);
+}
+
+void on_title(GObject* object, GParamSpec*, gpointer data) noexcept
+{
+    auto* popup = static_cast<Popup*>(data);
+    const gchar* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(object));
+    // An empty title (the blank page before the request loads) keeps the current one.
+    if (popup->window && title && *title)
+        gtk_window_set_title(popup->window, title);
+}
+
+void on_close(WebKitWebView* view, gpointer) noexcept
+{
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    gtk_widget_destroy(GTK_IS_WINDOW(toplevel) ? toplevel : GTK_WIDGET(view));
+}
+
+void free_popup(gpointer data) noexcept
+{
+    delete static_cast<Popup*>(data);
+}
+
+}  // namespace
+
+void PopupWindows::attach(WebKitWebView* opener)
+{
+    g_signal_connect(opener, "create", G_CALLBACK(on_create), this);
+}
+
+GtkWidget* PopupWindows::on_create(WebKitWebView* opener, WebKitNavigationAction*, gpointer self) noexcept
+{
+    try {
+        return static_cast<PopupWindows*>(self)->create_popup(opener);
+    } catch (...) {
+        // Denied: the page's request fails and nothing else happens.
+        return nullptr;
+    }
+}
+
+GtkWidget* PopupWindows::create_popup(WebKitWebView* opener)
+{
+    auto* popup = new Popup{.observer = m_observer, .label = m_counter.next_label(),
+        .opener = window_rect_of(opener), .window = nullptr};
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
+    if (!view) {
+        delete popup;
+        return nullptr;
+    }
+    g_object_set_data_full(G_OBJECT(view), kPopupKey, popup, free_popup);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(on_ready_to_show), popup);
+    g_signal_connect(view, "notify::title", G_CALLBACK(on_title), popup);
+    g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
+    attach(view);
+    return GTK_WIDGET(view);
+}
+
+}  // namespace nimbradock::shell::gtk

@@ -1,0 +1,36 @@
+#pragma once
+// The new-window policy: a page's request for a new window becomes a popup window of ours. It
+// shares the opener's web process, storage and user content, so the opener's script can talk to
+// it; what keeps a popup away from the native commands is the bridge key (page_channel.h).
+// Popups of popups follow the same policy.
+
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/popup_policy.h"
+
+namespace nimbradock::shell::gtk {
+
+class PopupWindows {
+public:
+    // Watches `opener` for new-window requests for as long as it lives.
+    void attach(WebKitWebView* opener);
+
+    // Popups report here when they open and when their title changes (diagnostics, self-test).
+    struct Observer {
+        virtual ~Observer() = default;
+        virtual void popup_shown(const std::string& label, GtkWindow* window) = 0;
+    };
+    void set_observer(Observer* observer) { m_observer = observer; }
+
+private:
+    static GtkWidget* on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) noexcept;
+    GtkWidget* create_popup(WebKitWebView* opener);
+
+    PopupCounter m_counter;
+    Observer* m_observer = nullptr;
+};
+
+}  // namespace nimbradock::shell::gtk

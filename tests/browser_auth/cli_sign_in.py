@@ -1,0 +1,152 @@
+"""The browser sign-in from a terminal: `nimbradock invoke start_browser_google_auth` opens the
+sign-in address through the desktop's opener (here a stand-in browser named by $BROWSER that
+only writes the address down), and this script plays the page: it loads it, posts the tokens
+back, and checks what the command prints. A second run is cancelled from the page.
+
+Usage: cli_sign_in.py PROGRAM... invoke [INVOKE_OPTIONS...]
+  e.g. cli_sign_in.py build/linux/src/app/nimbradock invoke --desktop sim:scenarios/demo.json
+       cli_sign_in.py wine build/windows/src/app/nimbradock.exe invoke
+"""
+
+import http.client
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+# The first Wine program of a run also starts the Wine services: allow for that.
+OPEN_TIMEOUT_S = 120
+EXIT_TIMEOUT_S = 30
+
+CONFIG = {
+    "apiKey": "test-api-key",
+    "authDomain": "nimbradock-test.firebaseapp.com",
+    "projectId": "nimbradock-test",
+    "storageBucket": "nimbradock-test.appspot.com",
+    "messagingSenderId": "1234567890",
+    "appId": "1:1234567890:web:abcdef",
+}
+
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+
+
+class SignInRun:
+    """One `invoke start_browser_google_auth` with a stand-in browser."""
+
+    def __init__(self, program, work):
+        self.address_file = os.path.join(work, "opened-address")
+        browser = os.path.join(work, "browser.sh")
+        with open(browser, "w") as script:
+            script.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$NIMBRADOCK_TEST_ADDRESS_FILE"\n')
+        os.chmod(browser, 0o755)
+        empty = os.path.join(work, "empty")
+        os.makedirs(empty, exist_ok=True)
+        env = dict(os.environ)
+        env.update({
+            "BROWSER": browser,
+            "NIMBRADOCK_TEST_ADDRESS_FILE": self.address_file,
+            # No desktop's URL handlers: xdg-open falls back to $BROWSER.
+            "XDG_DATA_HOME": empty, "XDG_CONFIG_HOME": empty, "XDG_DATA_DIRS": empty,
+            "XDG_CONFIG_DIRS": empty,
+        })
+        for variable in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
+            env.pop(variable, None)
+        args = json.dumps({"config": CONFIG}, separators=(",", ":"))
+        self.process = subprocess.Popen(
+            program + ["start_browser_google_auth", args],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        self.port, self.state = self._wait_for_address()
+
+    def _wait_for_address(self):
+        deadline = time.monotonic() + OPEN_TIMEOUT_S
+        while time.monotonic() < deadline:
+            if os.path.exists(self.address_file):
+                with open(self.address_file) as opened:
+                    address = opened.readline().strip()
+                match = re.fullmatch(r"http://localhost:(\d+)/\?state=([0-9a-f]{32})", address)
+                expect(match, f"unexpected sign-in address {address!r}")
+                return int(match.group(1)), match.group(2)
+            if self.process.poll() is not None:
+                out, err = self.process.communicate()
+                fail(f"the command ended before opening the browser ({self.process.returncode}): {err.decode()}")
+            time.sleep(0.05)
+        self.process.kill()
+        fail("the browser was not opened")
+
+    def request(self, method, path, body=None, host=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        headers = {"Host": host or f"localhost:{self.port}"}
+        data = None
+        if body is not None:
+            data = json.dumps(body).encode()
+            headers["Content-Type"] = "application/json"
+        connection.request(method, path, body=data, headers=headers)
+        answer = connection.getresponse()
+        result = answer.status, answer.getheader("Content-Type"), answer.read().decode()
+        connection.close()
+        return result
+
+    def finish(self):
+        try:
+            out, err = self.process.communicate(timeout=EXIT_TIMEOUT_S)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the command did not end")
+        return self.process.returncode, out.decode().strip(), err.decode().strip()
+
+
+def signs_in(program, work):
+    run = SignInRun(program, work)
+
+    status, content_type, page = run.request("GET", f"/?state={run.state}")
+    expect(status == 200 and content_type == "text/html; charset=utf-8", f"page answered {status} {content_type}")
+    expect('id="loginBtn"' in page and "Tiếp tục với Google" in page, "the page has no sign-in button")
+    expect("var nimbradockAuthSdk=" in page, "the identity SDK is not inlined in the page")
+    expect(f'const authState = "{run.state}";' in page, "the page does not carry the state")
+    expect('"apiKey":"test-api-key"' in page, "the page does not carry the configuration")
+
+    status, _, body = run.request("POST", "/callback", {"state": run.state, "idToken": "id"},
+                                  host=f"rebound.example:{run.port}")
+    expect((status, body) == (403, '{"ok":false}'), f"a foreign Host got {status} {body}")
+
+    status, _, body = run.request("POST", "/callback", {
+        "state": run.state, "idToken": "id-token-1", "accessToken": "access-token-1",
+        "email": "ann@example.com", "displayName": "Ann"})
+    expect((status, body) == (200, '{"ok":true}'), f"the callback got {status} {body}")
+
+    code, out, err = run.finish()
+    expect(code == 0, f"the command exited {code}: {err}")
+    expect(out == '{"idToken":"id-token-1","accessToken":"access-token-1","email":"ann@example.com",'
+                  '"displayName":"Ann"}', f"the command printed {out!r}")
+
+
+def is_cancelled_from_the_page(program, work):
+    run = SignInRun(program, work)
+    status, _, body = run.request("POST", "/cancel", {"state": run.state})
+    expect((status, body) == (200, '{"ok":true}'), f"the cancel got {status} {body}")
+    code, out, err = run.finish()
+    expect((code, out, err) == (1, "", "cancelled"), f"a cancelled sign-in ended {code} {out!r} {err!r}")
+
+
+def main():
+    program = sys.argv[1:]
+    expect("invoke" in program, "usage: cli_sign_in.py PROGRAM... invoke [INVOKE_OPTIONS...]")
+    for scenario in (signs_in, is_cancelled_from_the_page):
+        with tempfile.TemporaryDirectory() as work:
+            scenario(program, work)
+        print(f"ok: {scenario.__name__}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,216 @@
+// Reading requests as the sign-in server does: the head, Content-Length, Host and the body limits.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include "browser_auth/host_check.h"
+#include "browser_auth/http_request.h"
+
+namespace nimbradock::browser_auth {
+namespace {
+
+using os::io::ReceiveResult;
+
+// Hands out scripted receives; once the script is used up the connection reads as closed.
+class ScriptedSource final : public ByteSource {
+public:
+    void then_data(std::string bytes) { m_steps.push_back({ ReceiveResult::Kind::Data, std::move(bytes) }); }
+    void then(ReceiveResult::Kind kind) { m_steps.push_back({ kind, {} }); }
+    std::size_t largest_request() const { return m_largest_request; }
+
+    ReceiveResult receive(std::span<char> buffer) override
+    {
+        m_largest_request = std::max(m_largest_request, buffer.size());
+        if (m_steps.empty())
+            return { ReceiveResult::Kind::Closed, 0, {} };
+        Step& step = m_steps.front();
+        if (step.kind != ReceiveResult::Kind::Data) {
+            const auto kind = step.kind;
+            m_steps.pop_front();
+            return { kind, 0, {} };
+        }
+        const std::size_t count = std::min(buffer.size(), step.bytes.size());
+        std::memcpy(buffer.data(), step.bytes.data(), count);
+        step.bytes.erase(0, count);
+        if (step.bytes.empty())
+            m_steps.pop_front();
+        return { ReceiveResult::Kind::Data, count, {} };
+    }
+
+private:
+    struct Step {
+        ReceiveResult::Kind kind;
+        std::string bytes;
+    };
+    std::deque<Step> m_steps;
+    std::size_t m_largest_request = 0;
+};
+
+struct HeadCase {
+    const char* name;
+    std::string head;
+    bool parses;
+    std::string method;
+    std::string path;
+    std::size_t content_length;
+};
+
+TEST(RequestHead, RequestLineAndContentLength)
+{
+    const HeadCase cases[] = {
+        { "query is not part of the path", "GET /?state=abc&x=1 HTTP/1.1", true, "GET", "/", 0 },
+        { "only the first ? splits", "GET /cancel?a?b HTTP/1.1", true, "GET", "/cancel", 0 },
+        { "two words are enough", "POST /callback", true, "POST", "/callback", 0 },
+        { "one word is not a request", "GET", false, "", "", 0 },
+        { "empty request line", "", false, "", "", 0 },
+        { "tabs and repeated spaces split", "GET\t \t/index.html   HTTP/1.1", true, "GET", "/index.html", 0 },
+        { "no-break space splits like a space", "GET\xC2\xA0/ HTTP/1.1", true, "GET", "/", 0 },
+        { "ideographic space splits", "POST\xE3\x80\x80/cancel", true, "POST", "/cancel", 0 },
+        { "method case is kept", "get / HTTP/1.1", true, "get", "/", 0 },
+        { "header name case is ignored", "POST / HTTP/1.1\r\ncOnTeNt-LeNgTh: 12", true, "POST", "/", 12 },
+        { "name and value are trimmed", "POST / HTTP/1.1\r\n  Content-Length  :\t 7 ", true, "POST", "/", 7 },
+        { "leading plus is accepted", "POST / HTTP/1.1\r\nContent-Length: +15", true, "POST", "/", 15 },
+        { "negative is ignored", "POST / HTTP/1.1\r\nContent-Length: -5", true, "POST", "/", 0 },
+        { "garbage is ignored", "POST / HTTP/1.1\r\nContent-Length: 12abc", true, "POST", "/", 0 },
+        { "lone plus is ignored", "POST / HTTP/1.1\r\nContent-Length: +", true, "POST", "/", 0 },
+        { "overflow is ignored", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999", true, "POST", "/", 0 },
+        { "a later valid header replaces", "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 9", true, "POST",
+            "/", 9 },
+        { "a later invalid header does not", "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: x", true, "POST",
+            "/", 3 },
+        { "length is capped", "POST / HTTP/1.1\r\nContent-Length: 100000", true, "POST", "/", 65536 },
+        { "line without colon is skipped", "POST / HTTP/1.1\r\nContent-Length 5\r\nX: y", true, "POST", "/", 0 },
+        { "bare line feeds end lines too", "POST / HTTP/1.1\nContent-Length: 4", true, "POST", "/", 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto head = parse_request_head(c.head);
+        ASSERT_EQ(head.has_value(), c.parses);
+        if (!head)
+            continue;
+        EXPECT_EQ(head->method, c.method);
+        EXPECT_EQ(head->path, c.path);
+        EXPECT_EQ(head->content_length, c.content_length);
+    }
+}
+
+TEST(RequestHead, InvalidUtf8InTheTargetIsReplacedNotDropped)
+{
+    const auto head = parse_request_head("GET /\xFF\xC3 HTTP/1.1");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->path, "/\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(RequestHead, CollectsEveryHostHeaderTrimmed)
+{
+    const auto head = parse_request_head("GET / HTTP/1.1\r\nHOST:  localhost:5000 \r\nhost: evil.example");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->host_values, (std::vector<std::string> { "localhost:5000", "evil.example" }));
+}
+
+TEST(ReadRequest, HeadArrivingInPiecesWithRetriesIsAssembled)
+{
+    ScriptedSource source;
+    source.then_data("PO");
+    source.then(ReceiveResult::Kind::WouldBlock);
+    source.then_data("ST /cancel HTTP/1.1\r\nContent-Length: 5\r");
+    source.then_data("\n\r");
+    source.then_data("\nab");
+    source.then_data("cde-extra");
+    const auto request = read_request(source);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->head.method, "POST");
+    EXPECT_EQ(request->head.path, "/cancel");
+    EXPECT_EQ(request->body, "abcde");
+    EXPECT_LE(source.largest_request(), kReceiveChunk);
+}
+
+TEST(ReadRequest, IncompleteHeadGetsNoRequest)
+{
+    for (const auto ending :
+        { ReceiveResult::Kind::Closed, ReceiveResult::Kind::TimedOut, ReceiveResult::Kind::Failed }) {
+        ScriptedSource source;
+        source.then_data("GET / HTTP/1.1\r\nHost: localhost:1\r\n");
+        source.then(ending);
+        source.then_data("\r\n");
+        EXPECT_FALSE(read_request(source)) << static_cast<int>(ending);
+    }
+}
+
+TEST(ReadRequest, HeadLimitIsExactly65536Bytes)
+{
+    const auto head_of_size = [](std::size_t size_with_empty_line) {
+        std::string head = "GET / HTTP/1.1\r\nX: ";
+        head.append(size_with_empty_line - head.size() - 4, 'a');
+        return head + "\r\n\r\n";
+    };
+    ScriptedSource fits;
+    fits.then_data(head_of_size(kRequestHeadLimit));
+    EXPECT_TRUE(read_request(fits));
+
+    ScriptedSource too_long;
+    too_long.then_data(head_of_size(kRequestHeadLimit + 1));
+    EXPECT_FALSE(read_request(too_long));
+}
+
+TEST(ReadRequest, BodyStopsAtContentLengthCappedAt65536)
+{
+    ScriptedSource source;
+    source.then_data("POST /callback HTTP/1.1\r\nContent-Length: 100000\r\n\r\n");
+    source.then_data(std::string(100000, 'b'));
+    const auto request = read_request(source);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body.size(), kRequestBodyLimit);
+}
+
+TEST(ReadRequest, WithoutContentLengthTheBodyIsEmpty)
+{
+    ScriptedSource source;
+    source.then_data("POST /callback HTTP/1.1\r\n\r\n{\"state\":\"x\"}");
+    const auto request = read_request(source);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, "");
+}
+
+TEST(ReadRequest, BodyCutShortKeepsWhatArrivedAndReplacesBrokenUtf8)
+{
+    ScriptedSource source;
+    source.then_data("POST /callback HTTP/1.1\r\nContent-Length: 50\r\n\r\n");
+    source.then_data("t\xE1\xBA"); // the first two bytes of a three-byte character
+    source.then(ReceiveResult::Kind::TimedOut);
+    const auto request = read_request(source);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, "t\xEF\xBF\xBD");
+}
+
+TEST(HostCheck, OnlyThisServerByNameAndPort)
+{
+    struct Case {
+        std::vector<std::string> hosts;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { { "localhost:5123" }, true },
+        { { "LocalHost:5123" }, true },
+        { { "127.0.0.1:5123" }, true },
+        { { "[::1]:5123" }, true },
+        { { "localhost" }, false },
+        { { "localhost:5124" }, false },
+        { { "localhost:05123" }, false },
+        { { "evil.example:5123" }, false },
+        { { "localhost.evil.example:5123" }, false },
+        { { "127.0.0.1.nip.io:5123" }, false },
+        { { "127.0.0.2:5123" }, false },
+        { { "" }, false },
+        { {}, false },
+        { { "localhost:5123", "localhost:5123" }, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names_own_server(c.hosts, 5123), c.accepted) << (c.hosts.empty() ? "(none)" : c.hosts.front());
+    }
+}
+
+} // namespace
+} // namespace nimbradock::browser_auth

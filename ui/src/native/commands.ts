@@ -1,0 +1,66 @@
+// The commands of the native command channel as the view knows them: name, the thread the
+// native side runs them on, and the arguments in decoding order. A test checks this against
+// the native command table (`nimbradock --command-table`), so the two sides cannot drift.
+
+export type ArgType =
+  | 'handle'
+  | 'handles'
+  | 'int'
+  | 'bool'
+  | 'text'
+  | 'texts'
+  | 'position'
+  | 'rect'
+  | 'tileSlots'
+  | 'firebaseConfig';
+
+export interface ArgDeclaration {
+  readonly key: string;
+  readonly type: ArgType;
+  readonly optional?: true;
+}
+
+export interface CommandDeclaration {
+  readonly runs: 'main' | 'worker';
+  readonly args: readonly ArgDeclaration[];
+}
+
+export const COMMANDS = {
+  set_dock_position: { runs: 'main', args: [{ key: 'position', type: 'position' }, { key: 'barSize', type: 'int', optional: true }] },
+  set_dock_sizes: { runs: 'main', args: [{ key: 'height', type: 'int' }, { key: 'width', type: 'int' }] },
+  set_dock_appbar: { runs: 'worker', args: [{ key: 'enabled', type: 'bool' }, { key: 'position', type: 'position', optional: true }] },
+  set_dock_expanded: { runs: 'main', args: [{ key: 'expanded', type: 'bool' }, { key: 'barHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
+  set_dock_fullscreen_overlay: { runs: 'main', args: [{ key: 'fullscreen', type: 'bool' }, { key: 'barHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
+  set_dock_covered_by_fullscreen: { runs: 'main', args: [{ key: 'covered', type: 'bool' }, { key: 'targetHwnd', type: 'handle', optional: true }] },
+  set_dock_toast_rect: { runs: 'main', args: [{ key: 'rect', type: 'rect', optional: true }] },
+  dock_manager_to_top: { runs: 'main', args: [{ key: 'barHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
+  minimize_manager: { runs: 'main', args: [] },
+  close_manager: { runs: 'main', args: [] },
+  set_tray_mode: { runs: 'main', args: [{ key: 'enabled', type: 'bool' }, { key: 'toggleLabel', type: 'text', optional: true }, { key: 'quitLabel', type: 'text', optional: true }] },
+  set_shortcut: { runs: 'main', args: [{ key: 'action', type: 'text' }, { key: 'shortcut', type: 'text', optional: true }] },
+  start_screen_snip: { runs: 'main', args: [] },
+  start_screen_record: { runs: 'main', args: [] },
+  get_autostart: { runs: 'main', args: [] },
+  set_autostart: { runs: 'main', args: [{ key: 'enabled', type: 'bool' }] },
+  get_windows: { runs: 'worker', args: [{ key: 'includeThumbnails', type: 'bool', optional: true }] },
+  capture_window_thumbnails: { runs: 'worker', args: [{ key: 'hwnds', type: 'handles' }] },
+  activate_window: { runs: 'worker', args: [{ key: 'targetHwnd', type: 'handle' }] },
+  minimize_window: { runs: 'main', args: [{ key: 'targetHwnd', type: 'handle' }] },
+  close_window: { runs: 'main', args: [{ key: 'targetHwnd', type: 'handle' }] },
+  minimize_all_app_windows: { runs: 'worker', args: [] },
+  get_foreground_app_window: { runs: 'main', args: [] },
+  get_topmost_visible_app_window: { runs: 'main', args: [] },
+  get_window_z_order: { runs: 'main', args: [{ key: 'hwnds', type: 'handles' }] },
+  get_window_slots: { runs: 'worker', args: [{ key: 'hwnds', type: 'handles' }, { key: 'topBarHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
+  tile_windows_layout: { runs: 'worker', args: [{ key: 'slots', type: 'tileSlots' }, { key: 'topBarHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }, { key: 'minimizeHwnds', type: 'handles', optional: true }, { key: 'captureHwnds', type: 'handles', optional: true }, { key: 'zOrder', type: 'handles', optional: true }] },
+  activate_and_tile_below: { runs: 'worker', args: [{ key: 'targetHwnd', type: 'handle' }, { key: 'topBarHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }, { key: 'minimizeHwnds', type: 'handles', optional: true }, { key: 'captureHwnds', type: 'handles', optional: true }] },
+  expand_windows_to_work_area: { runs: 'worker', args: [{ key: 'slots', type: 'tileSlots' }] },
+  check_tiled_windows_status: { runs: 'worker', args: [{ key: 'hwnds', type: 'handles' }] },
+  list_installed_apps: { runs: 'worker', args: [] },
+  get_app_icons: { runs: 'worker', args: [{ key: 'paths', type: 'texts' }] },
+  launch_program_at: { runs: 'worker', args: [{ key: 'cmd', type: 'text' }, { key: 'topBarHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
+  start_browser_google_auth: { runs: 'worker', args: [{ key: 'config', type: 'firebaseConfig' }] },
+  cancel_browser_google_auth: { runs: 'main', args: [] },
+} as const satisfies Record<string, CommandDeclaration>;
+
+export type CommandName = keyof typeof COMMANDS;
