@@ -118,6 +118,8 @@ void request_change(SimWorld& world, SimWindow& window, ShowCommand command, Tim
     const ShowChange change = change_of(command);
     const bool state_change = change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
     if (state_change && window.show_delay > Duration::zero()) {
+        if (!window.pending_show)
+            ++world.pending_shows;
         window.pending_show = command;
         window.pending_due = now + window.show_delay;
         return;
@@ -184,7 +186,12 @@ bool reorder(SimWorld& world, WindowHandle handle, WindowHandle insert_after)
 
 void destroy(SimWorld& world, WindowHandle handle)
 {
-    std::erase_if(world.windows, [handle](const SimWindow& w) { return w.handle == handle || w.parent == handle; });
+    std::erase_if(world.windows, [&](const SimWindow& w) {
+        const bool gone = w.handle == handle || w.parent == handle;
+        if (gone && w.pending_show)
+            --world.pending_shows;
+        return gone;
+    });
     if (world.foreground == handle)
         world.foreground = next_foreground(world, handle);
 }
@@ -250,12 +257,15 @@ void play_timeline(SimWorld& world, TimePoint now)
 void SimDesktop::settle()
 {
     const TimePoint now = m_clock.now();
-    play_timeline(m_world, now);
-    for (std::size_t i = 0; i < m_world.windows.size(); ++i) {
+    if (!m_world.timeline.empty())
+        play_timeline(m_world, now);
+    // Every call settles first: skip the walk over all windows when nothing waits.
+    for (std::size_t i = 0; m_world.pending_shows > 0 && i < m_world.windows.size(); ++i) {
         SimWindow& window = m_world.windows[i];
         if (window.pending_show && window.pending_due <= now) {
             const ShowCommand command = *window.pending_show;
             window.pending_show.reset();
+            --m_world.pending_shows;
             apply_change(m_world, window, command, window.pending_due);
         }
     }

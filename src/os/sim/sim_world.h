@@ -149,6 +149,7 @@ struct SimWorld {
     std::vector<std::pair<ThreadId, ThreadId>> attached_inputs;  // (thread, attached to)
     std::vector<SimPostedMessage> posted;                        // every posted message, in order
     std::vector<ProcessId> allowed_foreground;                   // AllowSetForegroundWindow calls
+    int pending_shows = 0;                                       // windows with a delayed change
 
     // --- Pixels and icons ---
     std::map<IconHandle, SimIcon> icons;
