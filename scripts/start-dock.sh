@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds NimbraDock (Linux preset) and starts the dock: on the current X display when there is
 # one, otherwise on a private Xvfb display, where it takes a screenshot once the page has shown
-# the windows and prints where the screenshot went. Assumes scripts/install-deps.sh has run.
+# the windows and prints where the screenshot went. Installs what is needed first (as root).
 #
 # Usage: scripts/start-dock.sh [--no-build] [--screenshot-only] [--desktop sim:FILE]
 #   --no-build         start what build/linux holds
@@ -31,7 +31,8 @@ while (($#)); do
 done
 
 if ((do_build)); then
-    cmake --preset linux -S "$root" >/dev/null
+    bash "$root/scripts/install-deps.sh"
+    cmake --preset linux -S "$root" -DNIMBRADOCK_BUILD_UI=ON >/dev/null
     cmake --build "$build" -j2
 fi
 [[ -x $program ]] || { echo "start-dock: $program is missing; build first" >&2; exit 1; }

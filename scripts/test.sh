@@ -30,7 +30,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 step "Linux build"
-cmake --preset linux >/dev/null
+cmake --preset linux -DNIMBRADOCK_BUILD_UI=ON >/dev/null
 cmake --build --preset linux
 
 step "view: install, lint, unit tests"

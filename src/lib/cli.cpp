@@ -1,11 +1,13 @@
 #include "lib/cli.h"
 
 #include <charconv>
-#include <vector>
+#include <chrono>
 #include <ostream>
+#include <vector>
 
 #include "lib/desktop_choice.h"
 #include "lib/dispatcher.h"
+#include "lib/window_watcher_thread.h"
 
 namespace nimbradock {
 namespace {
@@ -20,19 +22,31 @@ struct InvokeOptions {
     os::WindowHandle dock_window = os::kNoWindow;
     // One or more commands, run in order in the same process (so they share the dock state).
     std::vector<InvokeCall> calls;
+    bool watch = false;
+    std::optional<std::chrono::milliseconds> watch_for; // nothing: until the process is ended
 };
 
 std::expected<InvokeCall, std::string> make_call(const std::vector<std::string>& words)
 {
     if (words.empty() || words.size() > 2)
         return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
-    return InvokeCall{words[0], words.size() == 2 ? words[1] : "{}"};
+    return InvokeCall { words[0], words.size() == 2 ? words[1] : "{}" };
+}
+
+std::expected<std::chrono::milliseconds, std::string> parse_seconds(const std::string& text)
+{
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 1e9)
+        return std::unexpected("--for needs a number of seconds, got \"" + text + "\"");
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
 }
 
 std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::string>& words)
 {
     InvokeOptions options;
     std::vector<std::string> positional;
+    bool chained = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         auto value = [&]() -> std::expected<std::string, std::string> {
@@ -58,12 +72,30 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
                 return std::unexpected(call.error());
             options.calls.push_back(*call);
             positional.clear();
+            chained = true;
+        } else if (word == "--watch") {
+            options.watch = true;
+        } else if (word == "--for") {
+            auto v = value();
+            if (!v)
+                return std::unexpected(v.error());
+            auto duration = parse_seconds(*v);
+            if (!duration)
+                return std::unexpected(duration.error());
+            options.watch_for = *duration;
         } else if (word.starts_with("--")) {
             return std::unexpected("unknown option " + word);
         } else {
             positional.push_back(word);
         }
     }
+    if (options.watch) {
+        if (!positional.empty() || chained)
+            return std::unexpected(std::string("--watch takes no command"));
+        return options;
+    }
+    if (options.watch_for)
+        return std::unexpected(std::string("--for goes with --watch"));
     auto call = make_call(positional);
     if (!call)
         return std::unexpected(call.error());
@@ -71,13 +103,31 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
     return options;
 }
 
-}  // namespace
+// Prints each watcher event as one line {"event": NAME, "payload": PAYLOAD} until the time is up
+// (on the desktop's own clock, so a simulated desktop runs its timeline in no real time).
+int run_watch(AppContext& app, std::optional<std::chrono::milliseconds> watch_for, std::ostream& out)
+{
+    CallbackEmitter lines([&out](std::string_view event, const Json& payload) {
+        Json line;
+        line["event"] = event;
+        line["payload"] = payload;
+        out << line.dump() << std::endl;
+    });
+    wm::WindowWatcher watcher(app.discovery, *app.pictures, watcher_emit(lines));
+    os::Clock& clock = app.desktop.clock();
+    const os::TimePoint deadline = clock.now() + watch_for.value_or(std::chrono::milliseconds::zero());
+    watcher.run([&] { return !watch_for || clock.now() < deadline; });
+    return kExitOk;
+}
+
+} // namespace
 
 std::string usage_text()
 {
     return "usage: nimbradock [--desktop sim:FILE]\n"
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
            "                         [--then COMMAND [ARGS_JSON]]...\n"
+           "       nimbradock invoke --watch [--desktop sim:FILE] [--for SECONDS]\n"
            "       nimbradock --version\n"
            "       nimbradock --command-table\n";
 }
@@ -107,6 +157,8 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     AppContext app(**desktop, events, executor);
     app.dock_window = options->dock_window;
     app.dock.dock_window = options->dock_window;
+    if (options->watch)
+        return run_watch(app, options->watch_for, out);
     Dispatcher dispatcher(app);
     bind_all_commands(dispatcher);
 
@@ -122,4 +174,4 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitOk;
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -1,5 +1,7 @@
 #include "lib/command_args.h"
 
+#include "browser_auth/firebase_web_config.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -79,19 +81,14 @@ std::expected<TileSlot, std::string> decode_tile_slot(const Json& value)
     return slot;
 }
 
-constexpr const char* kFirebaseConfigKeys[] = {"apiKey", "authDomain", "projectId", "storageBucket", "messagingSenderId", "appId"};
-
+// The identity project's configuration is checked by the sign-in module that uses it, so the
+// rule lives in one place; the decoded value travels on as its JSON form.
 std::expected<Json, std::string> decode_firebase_config(const Json& value)
 {
-    if (!value.is_object())
-        return std::unexpected("expected a configuration object, got " + describe(value));
-    Json config = Json::object();
-    for (const char* key : kFirebaseConfigKeys) {
-        if (!value.contains(key) || !value[key].is_string())
-            return std::unexpected(std::string("field ") + key + " must be a string");
-        config[key] = value[key];
-    }
-    return config;
+    auto config = browser_auth::decode_firebase_web_config(value);
+    if (!config)
+        return std::unexpected(config.error());
+    return browser_auth::to_json(*config);
 }
 
 Decoded decode_value(ArgType type, const Json& value)

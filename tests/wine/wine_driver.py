@@ -57,12 +57,6 @@ class Fixture:
         return False
 
 
-def check(failures, condition, message):
-    """Collects `message` in `failures` when `condition` does not hold."""
-    if not condition:
-        failures.append(message)
-
-
 def invoke(command, args=None):
     """Runs `nimbradock.exe invoke COMMAND [ARGS_JSON]` and returns its JSON result; raises
     with the program's error text when it exits non-zero."""
@@ -73,6 +67,20 @@ def invoke(command, args=None):
     if done.returncode != 0:
         raise RuntimeError(f"invoke {command} exited {done.returncode}: {done.stderr.decode(errors='replace')}")
     return json.loads(done.stdout)
+
+
+def check(failures, condition, message):
+    """Collects a failed check instead of stopping at the first."""
+    if not condition:
+        failures.append(message)
+
+
+def report(scenario, failures):
+    """Prints the failed checks and gives the scenario's exit status."""
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{scenario}: {len(failures)} failed checks")
+    return 1 if failures else 0
 
 
 def invoke_chain(calls, dock_window=None):

@@ -214,6 +214,7 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
     if (entry.contains("layered"))
         read_layered(entry["layered"], window, where + ".layered");
     window.layered_bit_locked = entry.value("layered_bit_locked", false);
+    window.set_layered_fails = entry.value("set_layered_fails", false);
     window.post_fails = entry.value("post_fails", false);
     window.set_pos_fails = entry.value("set_pos_fails", false);
     if (entry.contains("pixels"))
@@ -232,8 +233,8 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
         {"hwnd", "title", "title_utf16", "class", "pid", "visible", "style", "ex_style", "owner", "cloaked",
             "minimized", "maximized", "rect", "children", "tid", "hung", "refuses", "show_delay_ms", "reply_delay_ms",
             "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked",
-            "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon", "class_icon_small", "dpi",
-            "region", "region_fails"});
+            "set_layered_fails", "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon",
+            "class_icon_small", "dpi", "region", "region_fails"});
     SimWindow window;
     if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || entry["hwnd"].get<WindowHandle>() == 0)
         fail(where, "needs a non-zero integer \"hwnd\"");
@@ -341,6 +342,43 @@ void read_executable_icons(const json& entry, SimWorld& world, const std::string
     world.executable_icons[text::utf8_to_utf16(entry["path"].get<std::string>())] = icons;
 }
 
+void read_timeline_step(const json& entry, const SimWorld& world, SimWorld& timeline_windows, SimTimelineStep& step,
+    const std::string& where)
+{
+    check_keys(entry, where, {"at_ms", "open", "close"});
+    if (!entry.contains("at_ms"))
+        fail(where, "needs \"at_ms\"");
+    step.at = read_milliseconds(entry["at_ms"], where + ".at_ms");
+    if (entry.contains("close")) {
+        if (!entry["close"].is_number_integer())
+            fail(where + ".close", "must be a window handle");
+        step.close = entry["close"].get<WindowHandle>();
+    }
+    if (entry.contains("open")) {
+        const std::size_t first = timeline_windows.windows.size();
+        read_window(entry["open"], kNoWindow, timeline_windows, where + ".open");
+        if (world.find(timeline_windows.windows[first].handle))
+            fail(where + ".open", "hwnd " + std::to_string(timeline_windows.windows[first].handle) + " exists from the start");
+        step.open.assign(timeline_windows.windows.begin() + static_cast<std::ptrdiff_t>(first), timeline_windows.windows.end());
+    }
+}
+
+void read_timeline(const json& timeline, SimWorld& world)
+{
+    if (!timeline.is_array())
+        fail("timeline", "must be an array");
+    // Windows opened later still need handles of their own.
+    SimWorld timeline_windows;
+    std::size_t index = 0;
+    for (const json& entry : timeline) {
+        SimTimelineStep step;
+        read_timeline_step(entry, world, timeline_windows, step, "timeline[" + std::to_string(index++) + "]");
+        if (!world.timeline.empty() && step.at < world.timeline.back().at)
+            fail("timeline[" + std::to_string(index - 1) + "]", "steps must come in order of \"at_ms\"");
+        world.timeline.push_back(std::move(step));
+    }
+}
+
 void read_dock(const json& dock, SimWorld& world)
 {
     check_keys(dock, "dock", {"pid", "elevated", "executable", "tid"});
@@ -359,8 +397,8 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
     try {
         check_keys(scenario, "scenario",
             {"description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock", "icons",
-                "executable_icons", "monitors", "taskbar", "system_dpi", "work_area_fails", "app_bar_delay_ms",
-                "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
+                "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
+                "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
                 "virtual_screen_origin", "com_fails", "temp_directory"});
         SimWorld world;
         scenario::read_screen(scenario, world);
@@ -380,6 +418,8 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
         index = 0;
         for (const json& entry : scenario.value("executable_icons", json::array()))
             read_executable_icons(entry, world, "executable_icons[" + std::to_string(index++) + "]");
+        if (scenario.contains("timeline"))
+            read_timeline(scenario["timeline"], world);
         world.enum_duplicates = scenario.value("enum_duplicates", std::vector<WindowHandle>{});
         return world;
     } catch (const ScenarioError& error) {

@@ -118,6 +118,8 @@ void request_change(SimWorld& world, SimWindow& window, ShowCommand command, Tim
     const ShowChange change = change_of(command);
     const bool state_change = change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
     if (state_change && window.show_delay > Duration::zero()) {
+        if (!window.pending_show)
+            ++world.pending_shows;
         window.pending_show = command;
         window.pending_due = now + window.show_delay;
         return;
@@ -188,7 +190,12 @@ bool reorder(SimWorld& world, WindowHandle handle, WindowHandle insert_after)
 
 void destroy(SimWorld& world, WindowHandle handle)
 {
-    std::erase_if(world.windows, [handle](const SimWindow& w) { return w.handle == handle || w.parent == handle; });
+    std::erase_if(world.windows, [&](const SimWindow& w) {
+        const bool gone = w.handle == handle || w.parent == handle;
+        if (gone && w.pending_show)
+            --world.pending_shows;
+        return gone;
+    });
     if (world.foreground == handle)
         world.foreground = next_foreground(world, handle);
 }
@@ -198,6 +205,7 @@ bool is_state_command(ShowCommand command)
     const ShowChange change = change_of(command);
     return change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
 }
+
 
 }  // namespace
 
@@ -229,14 +237,39 @@ bool SimWorld::shares_input(ThreadId thread, ThreadId other) const
     return false;
 }
 
+namespace {
+
+// Opens or closes the windows of the timeline steps that have fallen due.
+void play_timeline(SimWorld& world, TimePoint now)
+{
+    std::size_t played = 0;
+    for (; played < world.timeline.size() && TimePoint(world.timeline[played].at) <= now; ++played) {
+        SimTimelineStep& step = world.timeline[played];
+        if (step.close != kNoWindow)
+            destroy(world, step.close);
+        if (!step.open.empty() && !world.find(step.open.front().handle)) {
+            const bool topmost = is_topmost(step.open.front());
+            auto front = world.windows.begin() + static_cast<std::ptrdiff_t>(topmost ? 0 : first_non_topmost_index(world));
+            world.windows.insert(front, step.open.begin(), step.open.end());
+        }
+    }
+    world.timeline.erase(world.timeline.begin(), world.timeline.begin() + static_cast<std::ptrdiff_t>(played));
+}
+
+}  // namespace
+
 void SimDesktop::settle()
 {
     const TimePoint now = m_clock.now();
-    for (std::size_t i = 0; i < m_world.windows.size(); ++i) {
+    if (!m_world.timeline.empty())
+        play_timeline(m_world, now);
+    // Every call settles first: skip the walk over all windows when nothing waits.
+    for (std::size_t i = 0; m_world.pending_shows > 0 && i < m_world.windows.size(); ++i) {
         SimWindow& window = m_world.windows[i];
         if (window.pending_show && window.pending_due <= now) {
             const ShowCommand command = *window.pending_show;
             window.pending_show.reset();
+            --m_world.pending_shows;
             apply_change(m_world, window, command, window.pending_due);
         }
     }
@@ -414,7 +447,7 @@ std::optional<LayeredAttributes> SimDesktop::layered_attributes(WindowHandle win
 bool SimDesktop::set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes)
 {
     return change_window(window, false, [&](SimWindow& w) {
-        if (!(w.ex_style & ex_style::kLayered))
+        if (!(w.ex_style & ex_style::kLayered) || w.set_layered_fails)
             return false;
         w.layered = attributes;
         w.layered_by_update = false;

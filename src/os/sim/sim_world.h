@@ -184,6 +184,7 @@ struct SimWindow {
     std::optional<LayeredAttributes> layered;    // set by SetLayeredWindowAttributes
     bool layered_by_update = false;              // drawn with UpdateLayeredWindow: no attributes to read
     bool layered_bit_locked = false;             // SetWindowLongW cannot change WS_EX_LAYERED
+    bool set_layered_fails = false;              // SetLayeredWindowAttributes fails
     bool transitions_disabled = false;
     bool post_fails = false;                     // PostMessageW fails (message filtering)
     bool set_pos_fails = false;                  // SetWindowPos fails
@@ -199,6 +200,13 @@ struct SimWindow {
     IconHandle class_icon_small = kNoIcon;
 
     ThreadId thread() const { return thread_id != 0 ? thread_id : process_id + 10000; }
+};
+
+// A scripted change: at a moment of virtual time a window opens (in front) or closes.
+struct SimTimelineStep {
+    Duration at{0};
+    std::vector<SimWindow> open;   // the window and its children
+    WindowHandle close = kNoWindow;
 };
 
 struct SimPostedMessage {
@@ -219,6 +227,7 @@ struct SimWorld {
     std::vector<SimWindow> windows;               // top-level windows front to back, then children
     std::vector<WindowHandle> enum_duplicates;    // handles EnumWindows reports a second time
     std::map<ProcessId, SimProcess> processes;
+    std::vector<SimTimelineStep> timeline;         // in order of `at`
     WindowHandle foreground = kNoWindow;
     ProcessId own_process_id = 1;
     std::optional<std::uint32_t> own_token_elevation = 0;
@@ -232,6 +241,7 @@ struct SimWorld {
     std::vector<std::pair<ThreadId, ThreadId>> attached_inputs;  // (thread, attached to)
     std::vector<SimPostedMessage> posted;                        // every posted message, in order
     std::vector<ProcessId> allowed_foreground;                   // AllowSetForegroundWindow calls
+    int pending_shows = 0;                                       // windows with a delayed change
 
     // --- Pixels and icons ---
     std::map<IconHandle, SimIcon> icons;

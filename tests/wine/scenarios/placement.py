@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import Fixture, check, invoke_chain, query_window  # noqa: E402
+from wine_driver import Fixture, check, invoke_chain, query_window, report  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_SYSMENU = 0x00080000
@@ -73,10 +73,7 @@ def main():
                                 ("set_dock_expanded", {"expanded": True})], dock_window=dock + 4)
         check(failures, results == [False, False], f"no window: {results}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    print(f"placement: {len(failures)} failed checks")
-    return 1 if failures else 0
+    return report("placement", failures)
 
 
 if __name__ == "__main__":
