@@ -74,7 +74,7 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << options->args_json << "\n";
         return kExitUsage;
     }
-    auto desktop = open_desktop(options->desktop);
+    auto desktop = open_desktop(options->desktop, options->command);
     if (!desktop) {
         err << "nimbradock invoke: " << desktop.error() << "\n";
         return kExitUsage;
