@@ -10,7 +10,9 @@
 #include "lib/event_emitter.h"
 #include "lib/executor.h"
 #include "os/desktop.h"
+#include "windows_manager/capture.h"
 #include "windows_manager/discovery.h"
+#include "windows_manager/recently_placed.h"
 
 namespace nimbradock {
 
@@ -35,7 +37,8 @@ struct ShellHooks {
 
 struct AppContext {
     AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_)
-        : desktop(desktop_), events(events_), executor(executor_), discovery(desktop_)
+        : desktop(desktop_), events(events_), executor(executor_), discovery(desktop_),
+          capture(discovery, recently_placed, wm::BarSizes{dock.bar_height, dock.bar_width})
     {
     }
 
@@ -43,12 +46,17 @@ struct AppContext {
     EventEmitter& events;
     Executor& executor;
     wm::Discovery discovery;
-    std::unique_ptr<wm::WindowPictures> pictures = std::make_unique<wm::NoWindowPictures>();
     // The dock window's handle on the desktop; 0 until the shell (or `--dock-window`) sets it.
     std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
     DockState dock;
     ShellWindow* shell = nullptr;
     ShellHooks hooks;
+    // The windows tiling placed last; capture leaves them on screen.
+    wm::RecentlyPlaced recently_placed;
+    // Thumbnails and icons of windows.
+    wm::Capture capture;
+    // Where window records get their pictures: the capture, unless a test puts another here.
+    wm::WindowPictures* pictures = &capture;
 };
 
 }  // namespace nimbradock

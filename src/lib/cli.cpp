@@ -1,10 +1,12 @@
 #include "lib/cli.h"
 
 #include <charconv>
+#include <chrono>
 #include <ostream>
 
 #include "lib/desktop_choice.h"
 #include "lib/dispatcher.h"
+#include "lib/window_watcher_thread.h"
 
 namespace nimbradock {
 namespace {
@@ -14,7 +16,18 @@ struct InvokeOptions {
     os::WindowHandle dock_window = os::kNoWindow;
     std::string command;
     std::string args_json;
+    bool watch = false;
+    std::optional<std::chrono::milliseconds> watch_for;  // nothing: until the process is ended
 };
+
+std::expected<std::chrono::milliseconds, std::string> parse_seconds(const std::string& text)
+{
+    double seconds = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (ec != std::errc() || end != text.data() + text.size() || !(seconds >= 0) || seconds > 1e9)
+        return std::unexpected("--for needs a number of seconds, got \"" + text + "\"");
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+}
 
 std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::string>& words)
 {
@@ -39,17 +52,51 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), options.dock_window);
             if (ec != std::errc() || end != v->data() + v->size())
                 return std::unexpected("--dock-window needs a window handle, got \"" + *v + "\"");
+        } else if (word == "--watch") {
+            options.watch = true;
+        } else if (word == "--for") {
+            auto v = value();
+            if (!v)
+                return std::unexpected(v.error());
+            auto duration = parse_seconds(*v);
+            if (!duration)
+                return std::unexpected(duration.error());
+            options.watch_for = *duration;
         } else if (word.starts_with("--")) {
             return std::unexpected("unknown option " + word);
         } else {
             positional.push_back(word);
         }
     }
+    if (options.watch) {
+        if (!positional.empty())
+            return std::unexpected(std::string("--watch takes no command"));
+        return options;
+    }
+    if (options.watch_for)
+        return std::unexpected(std::string("--for goes with --watch"));
     if (positional.empty() || positional.size() > 2)
         return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
     options.command = positional[0];
     options.args_json = positional.size() == 2 ? positional[1] : "{}";
     return options;
+}
+
+// Prints each watcher event as one line {"event": NAME, "payload": PAYLOAD} until the time is up
+// (on the desktop's own clock, so a simulated desktop runs its timeline in no real time).
+int run_watch(AppContext& app, std::optional<std::chrono::milliseconds> watch_for, std::ostream& out)
+{
+    CallbackEmitter lines([&out](std::string_view event, const Json& payload) {
+        Json line;
+        line["event"] = event;
+        line["payload"] = payload;
+        out << line.dump() << std::endl;
+    });
+    wm::WindowWatcher watcher(app.discovery, *app.pictures, watcher_emit(lines));
+    os::Clock& clock = app.desktop.clock();
+    const os::TimePoint deadline = clock.now() + watch_for.value_or(std::chrono::milliseconds::zero());
+    watcher.run([&] { return !watch_for || clock.now() < deadline; });
+    return kExitOk;
 }
 
 }  // namespace
@@ -58,6 +105,7 @@ std::string usage_text()
 {
     return "usage: nimbradock [--desktop sim:FILE]\n"
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
+           "       nimbradock invoke --watch [--desktop sim:FILE] [--for SECONDS]\n"
            "       nimbradock --version\n"
            "       nimbradock --command-table\n";
 }
@@ -69,7 +117,7 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "nimbradock invoke: " << options.error() << "\n" << usage_text();
         return kExitUsage;
     }
-    Json call_args = Json::parse(options->args_json, nullptr, false);
+    Json call_args = options->watch ? Json::object() : Json::parse(options->args_json, nullptr, false);
     if (call_args.is_discarded() || !call_args.is_object()) {
         err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << options->args_json << "\n";
         return kExitUsage;
@@ -83,6 +131,8 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     Executor executor;
     AppContext app(**desktop, events, executor);
     app.dock_window = options->dock_window;
+    if (options->watch)
+        return run_watch(app, options->watch_for, out);
     Dispatcher dispatcher(app);
     bind_all_commands(dispatcher);
 

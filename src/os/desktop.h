@@ -7,6 +7,7 @@
 // Texts come back as UTF-16 code units exactly as the system holds them (possibly with unpaired
 // surrogates); conversion and trimming are the caller's business.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "os/clock.h"
+#include "os/pixels.h"
 #include "os/types.h"
+#include "os/window_manipulation.h"
 
 namespace nimbradock::os {
 
@@ -77,8 +80,56 @@ public:
     virtual std::optional<std::u16string> own_executable_path() = 0;
 
     // --- Window manipulation: show states, placement, Z order, foreground, messages --------
+    // ShowWindow: whether the window was visible before.
+    virtual bool show_window(WindowHandle window, ShowCommand command) = 0;
+    // ShowWindowAsync: whether the request was posted.
+    virtual bool show_window_async(WindowHandle window, ShowCommand command) = 0;
+    // SetWindowPos with `rect` as position and size; `insert_after` is a window or one of
+    // insert_after::. Flags are swp:: bits.
+    virtual bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags) = 0;
+    virtual bool bring_window_to_top(WindowHandle window) = 0;
+    virtual bool set_foreground_window(WindowHandle window) = 0;
+    virtual bool allow_set_foreground_window(ProcessId pid) = 0;
+    // GetCurrentThreadId.
+    virtual ThreadId current_thread_id() = 0;
+    // The thread that created the window (GetWindowThreadProcessId's result); 0 when gone.
+    virtual ThreadId window_thread_id(WindowHandle window) = 0;
+    virtual bool attach_thread_input(ThreadId thread, ThreadId attach_to, InputAttachment how) = 0;
+    virtual bool is_hung_app_window(WindowHandle window) = 0;
+    virtual std::optional<WindowPlacement> window_placement(WindowHandle window) = 0;
+    virtual bool set_window_placement(WindowHandle window, const WindowPlacement& placement) = 0;
+    // SetWindowLongW(GWL_EXSTYLE); false when the call fails.
+    virtual bool set_window_ex_style(WindowHandle window, std::uint32_t ex_style) = 0;
+    // GetLayeredWindowAttributes; nothing on failure (a window without WS_EX_LAYERED, or one
+    // drawn with UpdateLayeredWindow).
+    virtual std::optional<LayeredAttributes> layered_attributes(WindowHandle window) = 0;
+    virtual bool set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes) = 0;
+    // DwmGetWindowAttribute(DWMWA_EXTENDED_FRAME_BOUNDS): the visible frame without the
+    // invisible resize borders; nothing when the call fails.
+    virtual std::optional<Rect> extended_frame_bounds(WindowHandle window) = 0;
+    // DwmSetWindowAttribute(DWMWA_TRANSITIONS_FORCEDISABLED).
+    virtual bool set_transitions(WindowHandle window, Transitions transitions) = 0;
+    // PostMessageW.
+    virtual bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    // SendMessageTimeoutW: the message's result, nothing when the call returns 0 (timed out,
+    // the window is hung, or it failed).
+    virtual std::optional<std::intptr_t> send_message_timeout(WindowHandle window, std::uint32_t message,
+        std::uintptr_t wparam, std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) = 0;
 
     // --- Pixels and icons --------------------------------------------------------------
+    // Prepares a capture: the window DC, a memory DC with a bitmap of width x height and one
+    // with a bitmap of the destination size. nullptr when any of them cannot be made.
+    virtual std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
+        PixelSize destination_size) = 0;
+    // GetClassLongPtrW(GCLP_HICON or GCLP_HICONSM); kNoIcon when the class has none.
+    virtual IconHandle class_icon(WindowHandle window, ClassIcon which) = 0;
+    // GetIconInfo; nullptr on failure.
+    virtual std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) = 0;
+    // DrawIconEx(DI_NORMAL) at size x size into a cleared bitmap compatible with the screen,
+    // read back; nothing when drawing or reading fails.
+    virtual std::optional<DibPixels> draw_icon(IconHandle icon, int size) = 0;
+    // ExtractIconExW(path, 0, large, small, 1); nullptr when it extracts nothing.
+    virtual std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) = 0;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---------------------------------
 

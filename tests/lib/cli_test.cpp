@@ -66,6 +66,10 @@ TEST_F(CliTest, ExitCodes)
         {{"--desktop", "x11", "get_windows"}, kExitUsage, "unknown desktop"},
         {{"--dock-window", "abc", "get_windows"}, kExitUsage, "--dock-window"},
         {{"--bogus", "get_windows"}, kExitUsage, "unknown option"},
+        {{"--watch", "get_windows"}, kExitUsage, "--watch takes no command"},
+        {{"--for", "3", "get_windows"}, kExitUsage, "--for goes with --watch"},
+        {{"--watch", "--for", "soon"}, kExitUsage, "--for needs a number"},
+        {{"--watch", "--for", "-1"}, kExitUsage, "--for needs a number"},
     };
     for (const Case& c : cases) {
         InvokeRun run = invoke(c.args);
@@ -73,6 +77,30 @@ TEST_F(CliTest, ExitCodes)
         EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+TEST(CliWatch, PrintsEachEventAsOneJsonLine)
+{
+    const std::string scenario = ::testing::TempDir() + "cli_watch.json";
+    std::ofstream(scenario) << R"({
+        "processes": [{"pid": 10, "path": "C:\\Apps\\notes.exe"}],
+        "windows": [{"hwnd": 7, "title": "Notes", "pid": 10}],
+        "timeline": [{"at_ms": 1000, "open": {"hwnd": 8, "title": "Draft", "pid": 10}}, {"at_ms": 5000, "close": 7}]
+    })";
+    // Six seconds of the simulated desktop's time, which pass at once.
+    InvokeRun run = invoke({"--watch", "--desktop", "sim:" + scenario, "--for", "6"});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<nlohmann::ordered_json> events;
+    for (std::string line; std::getline(lines, line);)
+        events.push_back(nlohmann::ordered_json::parse(line));
+    ASSERT_EQ(events.size(), 3u) << run.out;
+    EXPECT_EQ(events[0].begin().key(), "event");
+    EXPECT_EQ(events[0]["event"], "os-windows-changed");
+    EXPECT_EQ(events[0]["payload"]["added_items"][0]["title"], "Draft");
+    EXPECT_EQ(events[1]["event"], "os-windows-refreshed");
+    EXPECT_EQ(events[2]["event"], "os-windows-changed");
+    EXPECT_EQ(events[2]["payload"]["live_hwnds"], nlohmann::json::array({8}));
 }
 
 }  // namespace

@@ -67,3 +67,17 @@ def invoke(command, args=None):
     if done.returncode != 0:
         raise RuntimeError(f"invoke {command} exited {done.returncode}: {done.stderr.decode(errors='replace')}")
     return json.loads(done.stdout)
+
+
+def check(failures, condition, message):
+    """Collects a failed check instead of stopping at the first."""
+    if not condition:
+        failures.append(message)
+
+
+def report(scenario, failures):
+    """Prints the failed checks and gives the scenario's exit status."""
+    for failure in failures:
+        print("FAIL", failure)
+    print(f"{scenario}: {len(failures)} failed checks")
+    return 1 if failures else 0

@@ -8,5 +8,6 @@ namespace nimbradock {
 void bind_window_commands(Dispatcher& dispatcher);
 void bind_shell_commands(Dispatcher& dispatcher);
 void bind_sign_in_commands(Dispatcher& dispatcher);
+void bind_window_action_commands(Dispatcher& dispatcher);
 
 }  // namespace nimbradock

@@ -51,26 +51,22 @@ SimDesktop::SimDesktop(SimWorld world) : m_world(std::move(world)) {}
 void SimDesktop::mutate(const std::function<void(SimWorld&)>& change)
 {
     std::lock_guard lock(m_mutex);
+    settle();
     change(m_world);
 }
 
-SimWorld SimDesktop::snapshot() const
+SimWorld SimDesktop::snapshot()
 {
     std::lock_guard lock(m_mutex);
+    settle();
     return m_world;
 }
 
-template <typename T, typename F>
-T SimDesktop::with_window(WindowHandle window, T fallback, F read) const
-{
-    std::lock_guard lock(m_mutex);
-    const SimWindow* found = m_world.find(window);
-    return found ? read(*found) : fallback;
-}
 
 std::vector<WindowHandle> SimDesktop::enum_windows()
 {
     std::lock_guard lock(m_mutex);
+    settle();
     std::vector<WindowHandle> handles;
     for (const SimWindow& window : m_world.windows) {
         if (window.parent != kNoWindow)
@@ -178,6 +174,7 @@ WindowHandle SimDesktop::find_child_window(WindowHandle parent, const std::u16st
 WindowHandle SimDesktop::foreground_window()
 {
     std::lock_guard lock(m_mutex);
+    settle();
     return m_world.foreground;
 }
 

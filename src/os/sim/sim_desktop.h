@@ -32,7 +32,7 @@ public:
 
     // Runs `change` on the world under the desktop's lock (tests and scripted scenarios).
     void mutate(const std::function<void(SimWorld&)>& change);
-    SimWorld snapshot() const;
+    SimWorld snapshot();
 
     std::vector<WindowHandle> enum_windows() override;
     bool is_window(WindowHandle window) override;
@@ -57,8 +57,34 @@ public:
     std::optional<std::u16string> own_executable_path() override;
 
     // --- Window manipulation ---
+    bool show_window(WindowHandle window, ShowCommand command) override;
+    bool show_window_async(WindowHandle window, ShowCommand command) override;
+    bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags) override;
+    bool bring_window_to_top(WindowHandle window) override;
+    bool set_foreground_window(WindowHandle window) override;
+    bool allow_set_foreground_window(ProcessId pid) override;
+    ThreadId current_thread_id() override;
+    ThreadId window_thread_id(WindowHandle window) override;
+    bool attach_thread_input(ThreadId thread, ThreadId attach_to, InputAttachment how) override;
+    bool is_hung_app_window(WindowHandle window) override;
+    std::optional<WindowPlacement> window_placement(WindowHandle window) override;
+    bool set_window_placement(WindowHandle window, const WindowPlacement& placement) override;
+    bool set_window_ex_style(WindowHandle window, std::uint32_t ex_style) override;
+    std::optional<LayeredAttributes> layered_attributes(WindowHandle window) override;
+    bool set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes) override;
+    std::optional<Rect> extended_frame_bounds(WindowHandle window) override;
+    bool set_transitions(WindowHandle window, Transitions transitions) override;
+    bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
+    std::optional<std::intptr_t> send_message_timeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+        std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
     // --- Pixels and icons ---
+    std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
+        PixelSize destination_size) override;
+    IconHandle class_icon(WindowHandle window, ClassIcon which) override;
+    std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) override;
+    std::optional<DibPixels> draw_icon(IconHandle icon, int size) override;
+    std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) override;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
 
@@ -70,15 +96,46 @@ public:
 
     // How many times a process was opened; lets tests see the identity cache at work.
     int open_process_count() const { return m_open_process_count.load(); }
+    // How many icons were read (GetIconInfo or DrawIconEx) and files asked for icons; lets
+    // tests see the icon caches at work.
+    int icon_read_count() const { return m_icon_read_count.load(); }
+    int icon_extract_count() const { return m_icon_extract_count.load(); }
 
 private:
+    friend class SimWindowCapture;
+    friend class SimExtractedIcons;
+
+    // Applies delayed show-state changes that have fallen due. Call with the lock held.
+    void settle();
     template <typename T, typename F>
-    T with_window(WindowHandle window, T fallback, F read) const;
+    T with_window(WindowHandle window, T fallback, F read);
+    template <typename T, typename F>
+    T change_window(WindowHandle window, T fallback, F change);
 
     mutable std::mutex m_mutex;
     SimWorld m_world;
     SimClock m_clock;
     std::atomic<int> m_open_process_count{0};
+    std::atomic<int> m_icon_read_count{0};
+    std::atomic<int> m_icon_extract_count{0};
 };
+
+template <typename T, typename F>
+T SimDesktop::with_window(WindowHandle window, T fallback, F read)
+{
+    std::lock_guard lock(m_mutex);
+    settle();
+    const SimWindow* found = m_world.find(window);
+    return found ? read(*found) : fallback;
+}
+
+template <typename T, typename F>
+T SimDesktop::change_window(WindowHandle window, T fallback, F change)
+{
+    std::lock_guard lock(m_mutex);
+    settle();
+    SimWindow* found = m_world.find(window);
+    return found ? change(*found) : fallback;
+}
 
 }  // namespace nimbradock::os::sim

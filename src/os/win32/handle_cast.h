@@ -1,5 +1,6 @@
 #pragma once
-// Conversion between the portable window handle and HWND. It happens here and nowhere else.
+// Conversion between the portable window and icon handles and HWND/HICON. It happens here and
+// nowhere else.
 //
 // An HWND is a pointer-sized value; user32 only ever hands out values that fit in 32 bits,
 // sign-extended on 64-bit Windows, so the signed 64-bit integer of the command channel holds
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 
+#include "os/pixels.h"
 #include "os/types.h"
 #include "os/win32/windows_api.h"
 
@@ -15,19 +17,43 @@ namespace nimbradock::os::win32 {
 static_assert(sizeof(HWND) == sizeof(std::intptr_t));
 static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle), "a window handle must hold every HWND of this platform");
 
-inline HWND to_hwnd(WindowHandle window)
+// Window and icon handles are both pointer-sized system handles carried as signed 64-bit
+// integers.
+template <typename Native>
+Native from_portable_handle(std::int64_t handle)
 {
-    if constexpr (sizeof(std::intptr_t) < sizeof(WindowHandle)) {
-        // A 32-bit build cannot name a handle outside its pointer range: such a value is no window.
-        if (window < INTPTR_MIN || window > INTPTR_MAX)
+    if constexpr (sizeof(std::intptr_t) < sizeof(std::int64_t)) {
+        // A 32-bit build cannot name a handle outside its pointer range: such a value is none.
+        if (handle < INTPTR_MIN || handle > INTPTR_MAX)
             return nullptr;
     }
-    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+    return reinterpret_cast<Native>(static_cast<std::intptr_t>(handle));
+}
+
+template <typename Native>
+std::int64_t to_portable_handle(Native handle)
+{
+    return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+inline HWND to_hwnd(WindowHandle window)
+{
+    return from_portable_handle<HWND>(window);
 }
 
 inline WindowHandle to_window_handle(HWND window)
 {
-    return static_cast<WindowHandle>(reinterpret_cast<std::intptr_t>(window));
+    return to_portable_handle(window);
+}
+
+inline HICON to_hicon(IconHandle icon)
+{
+    return from_portable_handle<HICON>(icon);
+}
+
+inline IconHandle to_icon_handle(HICON icon)
+{
+    return to_portable_handle(icon);
 }
 
 } // namespace nimbradock::os::win32

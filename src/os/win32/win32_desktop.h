@@ -34,8 +34,34 @@ public:
     std::optional<std::u16string> own_executable_path() override;
 
     // --- Window manipulation ---
+    bool show_window(WindowHandle window, ShowCommand command) override;
+    bool show_window_async(WindowHandle window, ShowCommand command) override;
+    bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags) override;
+    bool bring_window_to_top(WindowHandle window) override;
+    bool set_foreground_window(WindowHandle window) override;
+    bool allow_set_foreground_window(ProcessId pid) override;
+    ThreadId current_thread_id() override;
+    ThreadId window_thread_id(WindowHandle window) override;
+    bool attach_thread_input(ThreadId thread, ThreadId attach_to, InputAttachment how) override;
+    bool is_hung_app_window(WindowHandle window) override;
+    std::optional<WindowPlacement> window_placement(WindowHandle window) override;
+    bool set_window_placement(WindowHandle window, const WindowPlacement& placement) override;
+    bool set_window_ex_style(WindowHandle window, std::uint32_t ex_style) override;
+    std::optional<LayeredAttributes> layered_attributes(WindowHandle window) override;
+    bool set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes) override;
+    std::optional<Rect> extended_frame_bounds(WindowHandle window) override;
+    bool set_transitions(WindowHandle window, Transitions transitions) override;
+    bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override;
+    std::optional<std::intptr_t> send_message_timeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+        std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
     // --- Pixels and icons ---
+    std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
+        PixelSize destination_size) override;
+    IconHandle class_icon(WindowHandle window, ClassIcon which) override;
+    std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) override;
+    std::optional<DibPixels> draw_icon(IconHandle icon, int size) override;
+    std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) override;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
 
