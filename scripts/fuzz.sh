@@ -24,5 +24,14 @@ clang++ -std=c++2b -O1 -g -fno-omit-frame-pointer \
 
 cp -n fuzz/seeds/* "${out}/corpus/" 2>/dev/null || true
 cd "${out}"
-./request_fuzzer -max_total_time="${seconds}" -max_len=16384 -dict="${root}/fuzz/request.dict" \
-  -print_final_stats=1 corpus
+# The fuzzer's progress lines go to a log; a finding prints the log's end and fails the run.
+log="${out}/fuzz.log"
+if ./request_fuzzer -max_total_time="${seconds}" -max_len=16384 -dict="${root}/fuzz/request.dict" \
+  -print_final_stats=1 corpus >"${log}" 2>&1; then
+  grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
+  echo "fuzz: ${seconds} s without a finding (log: ${log})"
+else
+  tail -n 60 "${log}"
+  echo "fuzz: the fuzzer found a failing input (log: ${log})" >&2
+  exit 1
+fi

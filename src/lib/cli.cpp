@@ -147,7 +147,10 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kExitUsage;
         }
     }
-    auto desktop = open_desktop(options->desktop);
+    // A lone command may be one that needs no desktop; a chain or a watch needs one.
+    const std::string_view lone_command =
+        options->calls.size() == 1 ? std::string_view(options->calls.front().command) : std::string_view();
+    auto desktop = open_desktop(options->desktop, lone_command);
     if (!desktop) {
         err << "nimbradock invoke: " << desktop.error() << "\n";
         return kExitUsage;

@@ -1,14 +1,29 @@
 #include "lib/desktop_choice.h"
 
+#include <algorithm>
+
 #include "os/native_desktop.h"
 #include "os/sim/sim_desktop.h"
 
 namespace nimbradock {
 
-std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice)
+namespace {
+
+constexpr std::string_view kDesktopFreeCommands[] = {"start_browser_google_auth", "cancel_browser_google_auth"};
+
+bool needs_desktop(std::string_view command)
+{
+    return std::ranges::find(kDesktopFreeCommands, command) == std::end(kDesktopFreeCommands);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice, std::string_view command)
 {
     if (choice.empty()) {
         auto native = os::make_native_desktop();
+        if (!native && !command.empty() && !needs_desktop(command))
+            return std::make_unique<os::sim::SimDesktop>(os::sim::SimWorld{});
         if (!native)
             return std::unexpected(std::string("this platform has no real desktop backend yet; use --desktop sim:FILE"));
         return native;

@@ -5,11 +5,14 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "os/desktop.h"
 
 namespace nimbradock {
 
-std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice);
+// `command` names what the desktop is for: commands that never ask the desktop anything (the
+// browser sign-in) also run where the platform has no real desktop backend.
+std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice, std::string_view command = {});
 
 }  // namespace nimbradock

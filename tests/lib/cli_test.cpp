@@ -129,3 +129,17 @@ TEST(CliWatch, PrintsEachEventAsOneJsonLine)
 
 }  // namespace
 }  // namespace nimbradock
+
+namespace nimbradock {
+namespace {
+
+TEST(Cli, SignInCommandsNeedNoDesktop)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(run_invoke({"cancel_browser_google_auth"}, out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "null\n");
+}
+
+}  // namespace
+}  // namespace nimbradock

@@ -5,15 +5,37 @@
 
 namespace nimbradock::os::sim {
 
+namespace {
+
+Duration::rep real_ticks()
+{
+    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 TimePoint SimClock::now() const
 {
-    return TimePoint(Duration(m_now.load()));
+    Duration::rep ticks = m_now.load();
+    if (m_real_time.load())
+        ticks += real_ticks() - m_real_start.load();
+    return TimePoint(Duration(ticks));
 }
 
 void SimClock::sleep_for(Duration duration)
 {
+    if (m_real_time.load()) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
     advance(duration);
     std::this_thread::yield();
+}
+
+void SimClock::follow_real_time()
+{
+    m_real_start.store(real_ticks());
+    m_real_time.store(true);
 }
 
 void SimClock::advance(Duration duration)

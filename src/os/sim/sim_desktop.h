@@ -12,15 +12,20 @@
 
 namespace nimbradock::os::sim {
 
-// Virtual time: it moves only when someone sleeps or a test advances it.
+// Virtual time: it moves only when someone sleeps or a test advances it. A simulated desktop
+// behind the dock window follows real time instead, so its background work really waits.
 class SimClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleep_for(Duration duration) override;
     void advance(Duration duration);
+    // From now on, time passes as on the machine's clock and sleeping really waits.
+    void follow_real_time();
 
 private:
     std::atomic<Duration::rep> m_now{0};
+    std::atomic<bool> m_real_time{false};
+    std::atomic<Duration::rep> m_real_start{0};
 };
 
 class SimDesktop final : public Desktop {

@@ -14,6 +14,7 @@
 #include "lib/cli.h"
 #include "lib/desktop_choice.h"
 #include "lib/dispatcher.h"
+#include "lib/dock_lifecycle.h"
 #include "lib/version.h"
 #include "os/sim/sim_desktop.h"
 #include "shell/gtk/asset_scheme.h"
@@ -56,15 +57,23 @@ std::expected<GuiOptions, std::string> parse_gui_args(const std::vector<std::str
 
 std::expected<std::unique_ptr<os::Desktop>, std::string> open_gui_desktop(const std::string& choice)
 {
-    if (!choice.empty())
-        return open_desktop(choice);
+    if (!choice.empty()) {
+        auto desktop = open_desktop(choice);
+        // Behind the dock window a simulated desktop runs in real time: its watcher really waits.
+        if (desktop)
+            if (auto* sim = dynamic_cast<os::sim::SimDesktop*>(desktop->get()))
+                sim->sim_clock().follow_real_time();
+        return desktop;
+    }
     auto scenario = nlohmann::json::parse(demo_scenario_text(), nullptr, false, true);
     if (scenario.is_discarded())
         return std::unexpected(std::string("the built-in demo desktop is not valid JSON"));
     auto world = os::sim::parse_scenario(scenario);
     if (!world)
         return std::unexpected("the built-in demo desktop: " + world.error());
-    return std::make_unique<os::sim::SimDesktop>(std::move(*world));
+    auto sim = std::make_unique<os::sim::SimDesktop>(std::move(*world));
+    sim->sim_clock().follow_real_time();
+    return sim;
 }
 
 GObjectPtr<WebKitWebContext> make_web_context(std::optional<SelfTestMode> selftest)
@@ -91,7 +100,8 @@ public:
           m_scripts(std::make_shared<PageScripts>()),
           m_emitter(m_scripts),
           m_context(*m_desktop, m_emitter, *m_executor),
-          m_dispatcher(m_context)
+          m_dispatcher(m_context),
+          m_lifecycle(m_context)
     {
         bind_all_commands(m_dispatcher);
     }
@@ -109,6 +119,7 @@ private:
     PageEmitter m_emitter;
     AppContext m_context;
     Dispatcher m_dispatcher;
+    DockLifecycle m_lifecycle;
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
