@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "lib/background_threads.h"
 #include "lib/dock_state.h"
 #include "lib/event_emitter.h"
 #include "lib/executor.h"
@@ -57,6 +58,8 @@ struct AppContext {
     wm::Capture capture;
     // Where window records get their pictures: the capture, unless a test puts another here.
     wm::WindowPictures* pictures = &capture;
+    // Declared last: its threads use everything above and are joined before it goes.
+    BackgroundThreads background;
 };
 
 }  // namespace nimbradock

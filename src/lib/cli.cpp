@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <ostream>
+#include <vector>
 
 #include "lib/desktop_choice.h"
 #include "lib/dispatcher.h"
@@ -11,14 +12,26 @@
 namespace nimbradock {
 namespace {
 
+struct InvokeCall {
+    std::string command;
+    std::string args_json;
+};
+
 struct InvokeOptions {
     std::string desktop;
     os::WindowHandle dock_window = os::kNoWindow;
-    std::string command;
-    std::string args_json;
+    // One or more commands, run in order in the same process (so they share the dock state).
+    std::vector<InvokeCall> calls;
     bool watch = false;
-    std::optional<std::chrono::milliseconds> watch_for;  // nothing: until the process is ended
+    std::optional<std::chrono::milliseconds> watch_for; // nothing: until the process is ended
 };
+
+std::expected<InvokeCall, std::string> make_call(const std::vector<std::string>& words)
+{
+    if (words.empty() || words.size() > 2)
+        return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
+    return InvokeCall { words[0], words.size() == 2 ? words[1] : "{}" };
+}
 
 std::expected<std::chrono::milliseconds, std::string> parse_seconds(const std::string& text)
 {
@@ -33,6 +46,7 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
 {
     InvokeOptions options;
     std::vector<std::string> positional;
+    bool chained = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         auto value = [&]() -> std::expected<std::string, std::string> {
@@ -52,6 +66,13 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), options.dock_window);
             if (ec != std::errc() || end != v->data() + v->size())
                 return std::unexpected("--dock-window needs a window handle, got \"" + *v + "\"");
+        } else if (word == "--then") {
+            auto call = make_call(positional);
+            if (!call)
+                return std::unexpected(call.error());
+            options.calls.push_back(*call);
+            positional.clear();
+            chained = true;
         } else if (word == "--watch") {
             options.watch = true;
         } else if (word == "--for") {
@@ -69,16 +90,16 @@ std::expected<InvokeOptions, std::string> parse_invoke(const std::vector<std::st
         }
     }
     if (options.watch) {
-        if (!positional.empty())
+        if (!positional.empty() || chained)
             return std::unexpected(std::string("--watch takes no command"));
         return options;
     }
     if (options.watch_for)
         return std::unexpected(std::string("--for goes with --watch"));
-    if (positional.empty() || positional.size() > 2)
-        return std::unexpected(std::string("expected COMMAND [ARGS_JSON]"));
-    options.command = positional[0];
-    options.args_json = positional.size() == 2 ? positional[1] : "{}";
+    auto call = make_call(positional);
+    if (!call)
+        return std::unexpected(call.error());
+    options.calls.push_back(*call);
     return options;
 }
 
@@ -99,12 +120,13 @@ int run_watch(AppContext& app, std::optional<std::chrono::milliseconds> watch_fo
     return kExitOk;
 }
 
-}  // namespace
+} // namespace
 
 std::string usage_text()
 {
     return "usage: nimbradock [--desktop sim:FILE]\n"
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
+           "                         [--then COMMAND [ARGS_JSON]]...\n"
            "       nimbradock invoke --watch [--desktop sim:FILE] [--for SECONDS]\n"
            "       nimbradock --version\n"
            "       nimbradock --command-table\n";
@@ -117,12 +139,18 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << "nimbradock invoke: " << options.error() << "\n" << usage_text();
         return kExitUsage;
     }
-    Json call_args = options->watch ? Json::object() : Json::parse(options->args_json, nullptr, false);
-    if (call_args.is_discarded() || !call_args.is_object()) {
-        err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << options->args_json << "\n";
-        return kExitUsage;
+    std::vector<Json> call_args;
+    for (const InvokeCall& call : options->calls) {
+        call_args.push_back(Json::parse(call.args_json, nullptr, false));
+        if (call_args.back().is_discarded() || !call_args.back().is_object()) {
+            err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << call.args_json << "\n";
+            return kExitUsage;
+        }
     }
-    auto desktop = open_desktop(options->desktop, options->command);
+    // A lone command may be one that needs no desktop; a chain or a watch needs one.
+    const std::string_view lone_command =
+        options->calls.size() == 1 ? std::string_view(options->calls.front().command) : std::string_view();
+    auto desktop = open_desktop(options->desktop, lone_command);
     if (!desktop) {
         err << "nimbradock invoke: " << desktop.error() << "\n";
         return kExitUsage;
@@ -131,18 +159,22 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     Executor executor;
     AppContext app(**desktop, events, executor);
     app.dock_window = options->dock_window;
+    app.dock.dock_window = options->dock_window;
     if (options->watch)
         return run_watch(app, options->watch_for, out);
     Dispatcher dispatcher(app);
     bind_all_commands(dispatcher);
 
-    CommandResult result = dispatcher.call(options->command, call_args);
-    if (!result) {
-        err << result.error() << "\n";
-        return kExitCommandFailed;
+    // One result a line; the first failure ends the run.
+    for (std::size_t i = 0; i < options->calls.size(); ++i) {
+        CommandResult result = dispatcher.call(options->calls[i].command, call_args[i]);
+        if (!result) {
+            err << result.error() << "\n";
+            return kExitCommandFailed;
+        }
+        out << result->dump() << "\n" << std::flush;
     }
-    out << result->dump() << "\n";
     return kExitOk;
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -9,12 +9,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "os/clock.h"
+#include "os/folder_view.h"
+#include "os/monitors.h"
+#include "os/region.h"
 #include "os/pixels.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
@@ -132,12 +136,55 @@ public:
     virtual std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) = 0;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---------------------------------
+    // MonitorFromWindow(MONITOR_DEFAULTTONEAREST); kNoMonitor when there is none.
+    virtual MonitorHandle monitor_from_window(WindowHandle window) = 0;
+    // GetMonitorInfoW; nothing on failure.
+    virtual std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) = 0;
+    // SystemParametersInfoW(SPI_GETWORKAREA): the primary monitor's work area; nothing on failure.
+    virtual std::optional<Rect> primary_work_area() = 0;
+    // GetDpiForWindow; 0 when the window is gone or the system cannot say.
+    virtual std::uint32_t window_dpi(WindowHandle window) = 0;
+    // GetDpiForSystem; 0 when the system cannot say.
+    virtual std::uint32_t system_dpi() = 0;
+    // SHAppBarMessage(ABM_GETSTATE): app_bar_state:: bits of the taskbar.
+    virtual std::uint32_t app_bar_state() = 0;
+    // SHAppBarMessage(ABM_GETTASKBARPOS); nothing when it fails.
+    virtual std::optional<TaskbarPosition> taskbar_position() = 0;
+    // SHAppBarMessage(ABM_NEW) without a callback message: whether the window was registered.
+    virtual bool app_bar_new(WindowHandle window) = 0;
+    // SHAppBarMessage(ABM_SETPOS): the rectangle as the system adjusted and reserved it.
+    virtual Rect app_bar_set_pos(WindowHandle window, AppBarEdge edge, const Rect& rect) = 0;
+    // SHAppBarMessage(ABM_REMOVE).
+    virtual void app_bar_remove(WindowHandle window) = 0;
 
     // --- Window regions and accessibility notices ----------------------------------------
+    // CreateRectRgn; nullptr on failure.
+    virtual std::unique_ptr<Region> create_rect_region(const Rect& rect) = 0;
+    // SetWindowRgn with a region made by this desktop. On success the system owns the region;
+    // on failure it is deleted here.
+    virtual bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) = 0;
+    // GetWindowRgnBox: the kind and bounding box of the window's region (Error when it has none).
+    virtual RegionBox window_region_box(WindowHandle window) = 0;
+    // NotifyWinEvent(event, window, OBJID_WINDOW, CHILDID_SELF).
+    virtual void notify_win_event(std::uint32_t event, WindowHandle window) = 0;
+    // SetWindowLongW(GWL_STYLE): the region's window drops style bits that would draw a frame;
+    // false when the call fails.
+    virtual bool set_window_style(WindowHandle window, std::uint32_t style) = 0;
 
     // --- Desktop folder view (desktop icons) ---------------------------------------------
+    // CoInitializeEx(COINIT_APARTMENTTHREADED) for the calling thread; CoUninitialize when the
+    // result goes. nullptr when it fails.
+    virtual std::unique_ptr<ComApartment> enter_com_apartment() = 0;
+    // The desktop's folder view: IShellWindows::FindWindowSW for the desktop, then its top-level
+    // browser's active shell view as IFolderView. nullptr when any step fails.
+    virtual std::unique_ptr<DesktopFolderView> open_desktop_folder_view() = 0;
+    // GetSystemMetrics(SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN): the virtual screen's top-left
+    // corner, which folder view positions are relative to.
+    virtual Point virtual_screen_origin() = 0;
 
     // --- Files and environment -----------------------------------------------------------
+    // GetTempPathW: the user's temporary directory; nothing on failure.
+    virtual std::optional<std::filesystem::path> temp_directory() = 0;
 };
 
 }  // namespace nimbradock::os

@@ -79,6 +79,30 @@ TEST_F(CliTest, ExitCodes)
     }
 }
 
+TEST_F(CliTest, CommandsJoinedByThenShareOneDockState)
+{
+    // The notice rectangle only reshapes a region that an earlier placement made.
+    const std::string dock = ::testing::TempDir() + "cli_dock.json";
+    std::ofstream(dock) << R"({"windows": [{"hwnd": 100, "title": "NimbraDock", "pid": 1, "rect": [0, 0, 1280, 165]}]})";
+    InvokeRun run = invoke({"--desktop", "sim:" + dock, "--dock-window", "100", "set_dock_position", R"({"position":"top"})",
+        "--then", "set_dock_toast_rect", R"({"rect":[10,300,50,400]})", "--then", "set_dock_sizes", R"({"height":1,"width":1})"});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "true\nnull\nnull\n");
+
+    run = invoke({"--desktop", "sim:" + dock, "--dock-window", "100", "set_dock_position", R"({"position":"left"})", "--then",
+        "set_dock_position", R"({"position":"middle"})", "--then", "set_dock_sizes", R"({"height":1,"width":1})"});
+    EXPECT_EQ(run.code, kExitCommandFailed);
+    EXPECT_EQ(run.out, "true\n") << "what ran before the failure is reported";
+    EXPECT_NE(run.err.find("`position`"), std::string::npos) << run.err;
+
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--then", "get_windows"},
+             std::vector<std::string>{"get_windows", "--then"}, std::vector<std::string>{"get_windows", "{}", "{}", "--then", "x"}}) {
+        run = invoke(words);
+        EXPECT_EQ(run.code, kExitUsage) << words.front();
+        EXPECT_NE(run.err.find("expected COMMAND [ARGS_JSON]"), std::string::npos) << run.err;
+    }
+}
+
 TEST(CliWatch, PrintsEachEventAsOneJsonLine)
 {
     const std::string scenario = ::testing::TempDir() + "cli_watch.json";

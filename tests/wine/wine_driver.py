@@ -81,3 +81,26 @@ def report(scenario, failures):
         print("FAIL", failure)
     print(f"{scenario}: {len(failures)} failed checks")
     return 1 if failures else 0
+
+
+def invoke_chain(calls, dock_window=None):
+    """Runs several commands in one `nimbradock.exe invoke` (joined by --then, so they share one
+    dock state), `dock_window` standing in for the dock window; returns their results."""
+    argv = ["wine", NIMBRADOCK_EXE, "invoke"]
+    if dock_window is not None:
+        argv += ["--dock-window", str(dock_window)]
+    for i, (command, args) in enumerate(calls):
+        if i:
+            argv.append("--then")
+        argv += [command, json.dumps(args, separators=(",", ":"))]
+    done = subprocess.run(argv, capture_output=True, timeout=INVOKE_TIMEOUT_S)
+    if done.returncode != 0:
+        raise RuntimeError(f"invoke {calls} exited {done.returncode}: {done.stderr.decode(errors='replace')}")
+    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+
+
+def query_window(hwnd):
+    """How the system holds a window now (the fixture's query mode, window_query.h)."""
+    done = subprocess.run(["wine", FIXTURE_EXE, "--query", str(hwnd)], capture_output=True,
+                          timeout=INVOKE_TIMEOUT_S, check=True)
+    return json.loads(done.stdout)

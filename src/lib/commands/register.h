@@ -7,6 +7,7 @@ namespace nimbradock {
 
 void bind_window_commands(Dispatcher& dispatcher);
 void bind_shell_commands(Dispatcher& dispatcher);
+void bind_placement_commands(Dispatcher& dispatcher);
 void bind_sign_in_commands(Dispatcher& dispatcher);
 void bind_window_action_commands(Dispatcher& dispatcher);
 

@@ -1,5 +1,6 @@
 // Bodies of the commands that act on the dock window itself through the shell.
 
+#include "lib/app_bar.h"
 #include "lib/commands/register.h"
 
 namespace nimbradock {
@@ -7,6 +8,8 @@ namespace {
 
 CommandResult close_manager(const Args&, AppContext& app)
 {
+    // The reservation goes first: once the window is gone nothing would remove it.
+    release_app_bar(app);
     if (app.shell)
         app.shell->close_dock_window();
     return Json(nullptr);

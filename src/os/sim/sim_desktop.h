@@ -3,6 +3,7 @@
 // tests and by `nimbradock --desktop sim:FILE`.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -92,15 +93,44 @@ public:
     std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) override;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
+    MonitorHandle monitor_from_window(WindowHandle window) override;
+    std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) override;
+    std::optional<Rect> primary_work_area() override;
+    std::uint32_t window_dpi(WindowHandle window) override;
+    std::uint32_t system_dpi() override;
+    std::uint32_t app_bar_state() override;
+    std::optional<TaskbarPosition> taskbar_position() override;
+    bool app_bar_new(WindowHandle window) override;
+    Rect app_bar_set_pos(WindowHandle window, AppBarEdge edge, const Rect& rect) override;
+    void app_bar_remove(WindowHandle window) override;
 
     // --- Window regions and accessibility notices ---
+    std::unique_ptr<Region> create_rect_region(const Rect& rect) override;
+    bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) override;
+    RegionBox window_region_box(WindowHandle window) override;
+    void notify_win_event(std::uint32_t event, WindowHandle window) override;
+    bool set_window_style(WindowHandle window, std::uint32_t style) override;
 
     // --- Desktop folder view ---
+    std::unique_ptr<ComApartment> enter_com_apartment() override;
+    std::unique_ptr<DesktopFolderView> open_desktop_folder_view() override;
+    Point virtual_screen_origin() override;
 
     // --- Files and environment ---
+    std::optional<std::filesystem::path> temp_directory() override;
+
+    // A shell that is busy: while a family of calls is held, callers of it wait (so a test can
+    // see what happens meanwhile).
+    enum class Calls { AppBarMessages, FolderView };
+    void hold(Calls calls);
+    void release(Calls calls);
+    // Waits (in real time) until `count` callers wait on a held family.
+    void wait_for_held_callers(Calls calls, int count);
 
     // How many times a process was opened; lets tests see the identity cache at work.
     int open_process_count() const { return m_open_process_count.load(); }
+    // How many times monitor information was read; lets tests see how long a wait went on.
+    int monitor_info_reads() const { return m_monitor_info_reads.load(); }
     // How many icons were read (GetIconInfo or DrawIconEx) and files asked for icons; lets
     // tests see the icon caches at work.
     int icon_read_count() const { return m_icon_read_count.load(); }
@@ -117,10 +147,18 @@ private:
     template <typename T, typename F>
     T change_window(WindowHandle window, T fallback, F change);
 
+    // Blocks while `calls` is held.
+    void pass_gate(Calls calls);
+
     mutable std::mutex m_mutex;
     SimWorld m_world;
+    std::mutex m_gate_mutex;
+    std::condition_variable m_gate_changed;
+    bool m_held[2] = {false, false};
+    int m_waiting[2] = {0, 0};
     SimClock m_clock;
     std::atomic<int> m_open_process_count{0};
+    std::atomic<int> m_monitor_info_reads{0};
     std::atomic<int> m_icon_read_count{0};
     std::atomic<int> m_icon_extract_count{0};
 };

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "os/sim/scenario_reading.h"
 #include "os/sim/sim_world.h"
 #include "text/unicode.h"
 
@@ -30,24 +31,12 @@ const SimWindow* SimWorld::find(WindowHandle handle) const
 
 namespace {
 
-struct ScenarioError {
-    std::string message;
-};
-
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw ScenarioError{where + ": " + what};
-}
-
-void check_keys(const json& object, const std::string& where, std::initializer_list<std::string_view> allowed)
-{
-    if (!object.is_object())
-        fail(where, "must be an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            fail(where, "unknown key \"" + key + "\"");
-    }
-}
+using scenario::check_keys;
+using scenario::fail;
+using scenario::read_milliseconds;
+using scenario::read_optional_text;
+using scenario::read_rect;
+using scenario::ScenarioError;
 
 struct FlagName {
     std::string_view name;
@@ -89,34 +78,6 @@ std::uint32_t read_flags(const json& value, const std::string& where, const Flag
         bits |= flag->bit;
     }
     return bits;
-}
-
-std::optional<std::u16string> read_optional_text(const json& value, const std::string& where)
-{
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_string())
-        fail(where, "must be a string or null");
-    return text::utf8_to_utf16(value.get<std::string>());
-}
-
-Rect read_rect(const json& value, const std::string& where)
-{
-    if (!value.is_array() || value.size() != 4)
-        fail(where, "must be [left, top, right, bottom]");
-    for (const json& number : value) {
-        if (!number.is_number_integer())
-            fail(where, "must hold integers");
-    }
-    return Rect{value[0].get<std::int32_t>(), value[1].get<std::int32_t>(), value[2].get<std::int32_t>(),
-        value[3].get<std::int32_t>()};
-}
-
-Duration read_milliseconds(const json& value, const std::string& where)
-{
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0)
-        fail(where, "must be a non-negative number of milliseconds");
-    return std::chrono::milliseconds(value.get<std::int64_t>());
 }
 
 Rgb read_colour(const json& value, const std::string& where)
@@ -271,8 +232,9 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     check_keys(entry, where,
         {"hwnd", "title", "title_utf16", "class", "pid", "visible", "style", "ex_style", "owner", "cloaked",
             "minimized", "maximized", "rect", "children", "tid", "hung", "refuses", "show_delay_ms", "reply_delay_ms",
-            "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked", "set_layered_fails",
-            "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon", "class_icon_small"});
+            "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked",
+            "set_layered_fails", "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon",
+            "class_icon_small", "dpi", "region", "region_fails"});
     SimWindow window;
     if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || entry["hwnd"].get<WindowHandle>() == 0)
         fail(where, "needs a non-zero integer \"hwnd\"");
@@ -306,6 +268,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     if (entry.contains("rect"))
         window.rect = entry["rect"].is_null() ? std::nullopt : std::optional<Rect>(read_rect(entry["rect"], where + ".rect"));
     read_window_behaviour(entry, window, where);
+    scenario::read_window_screen(entry, window, where);
     world.windows.push_back(window);
     if (entry.contains("children")) {
         std::size_t index = 0;
@@ -434,8 +397,11 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
     try {
         check_keys(scenario, "scenario",
             {"description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock", "icons",
-                "executable_icons", "timeline"});
+                "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
+                "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
+                "virtual_screen_origin", "com_fails", "temp_directory"});
         SimWorld world;
+        scenario::read_screen(scenario, world);
         if (scenario.contains("dock"))
             read_dock(scenario["dock"], world);
         std::size_t index = 0;

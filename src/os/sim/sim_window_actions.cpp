@@ -172,8 +172,12 @@ bool reorder(SimWorld& world, WindowHandle handle, WindowHandle insert_after)
         moving.ex_style &= ~ex_style::kTopmost;
         index = world.windows.size();
     } else if (after_topmost && !is_topmost(moving)) {
-        // A window that is not topmost cannot go into the topmost band.
-        index = first_non_topmost_index(world);
+        // Right behind a topmost window: a window that ends up above other topmost windows
+        // becomes topmost itself; behind the last of the band it stays as it is.
+        auto anchor = std::ranges::find(world.windows, after_handle, &SimWindow::handle);
+        index = static_cast<std::size_t>(anchor - world.windows.begin()) + 1;
+        if (index < world.windows.size() && is_topmost(world.windows[index]))
+            moving.ex_style |= ex_style::kTopmost;
     } else {
         if (!after_topmost)
             moving.ex_style &= ~ex_style::kTopmost;

@@ -14,11 +14,95 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "os/clock.h"
+#include "os/monitors.h"
+#include "os/region.h"
 #include "os/pixels.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
 
 namespace nimbradock::os::sim {
+
+// --- Monitors, DPI, taskbar and app-bar reservations ---
+
+struct SimMonitor {
+    MonitorHandle handle = kNoMonitor;
+    Rect rect{0, 0, 1920, 1080};
+    std::optional<Rect> work;       // nothing: the monitor less the taskbar (when it does not hide)
+    bool primary = false;
+    bool info_fails = false;        // GetMonitorInfoW fails
+};
+
+// A scenario without monitors has this one: 1920 x 1080, primary.
+inline const SimMonitor kDefaultMonitor{0x10001, Rect{0, 0, 1920, 1080}, std::nullopt, true, false};
+
+struct SimTaskbar {
+    AppBarEdge edge = AppBarEdge::Bottom;
+    Rect rect{0, 1040, 1920, 1080};
+    bool auto_hide = false;
+    bool position_fails = false;    // ABM_GETTASKBARPOS fails
+};
+
+// A strip an app bar holds: it is cut off the work area of the monitors it lies on from `from`
+// until `until` (the system applies reservations and their release a little later).
+struct SimReservedStrip {
+    WindowHandle window = kNoWindow;
+    AppBarEdge edge = AppBarEdge::Top;
+    Rect rect;
+    TimePoint from{};
+    std::optional<TimePoint> until;
+};
+
+enum class SimAppBarCall { New, SetPos, Remove };
+
+// One app-bar message as it reached the shell.
+struct SimAppBarMessage {
+    SimAppBarCall call = SimAppBarCall::New;
+    WindowHandle window = kNoWindow;
+    AppBarEdge edge = AppBarEdge::Top;
+    Rect rect;
+};
+
+// --- Window regions ---
+
+// A region as disjoint rectangles.
+struct SimRegion {
+    std::vector<Rect> parts;
+    friend bool operator==(const SimRegion&, const SimRegion&) = default;
+};
+
+// The kind and bounding box GetWindowRgnBox reports for a region.
+RegionBox region_box(const SimRegion& region);
+SimRegion subtract_rect(const SimRegion& region, const Rect& rect);
+SimRegion unite_rect(const SimRegion& region, const Rect& rect);
+bool region_contains(const SimRegion& region, std::int32_t x, std::int32_t y);
+
+struct SimWinEvent {
+    std::uint32_t event = 0;
+    WindowHandle window = kNoWindow;
+};
+
+// --- Desktop folder view ---
+
+struct SimDesktopIcon {
+    std::string name;
+    Point position;                 // relative to the virtual screen's top-left corner
+    bool unreadable = false;        // its identifier list cannot be read
+    bool position_unreadable = false;
+    bool move_fails = false;
+};
+
+struct SimFolderView {
+    bool available = true;                            // false: finding the desktop's view fails
+    std::optional<std::uint32_t> folder_flags = 0;    // nothing: the view has no IFolderView2
+    std::optional<Point> spacing = Point{75, 100};    // nothing: GetSpacing fails
+    bool count_fails = false;
+    std::vector<SimDesktopIcon> icons;
+};
+
+struct SimIconMove {
+    std::string name;
+    Point position;
+};
 
 using Rgb = std::array<std::uint8_t, 3>;
 
@@ -78,6 +162,14 @@ struct SimWindow {
     bool iconic = false;
     bool zoomed = false;
     std::optional<Rect> rect = Rect{100, 100, 900, 700};  // nothing: GetWindowRect fails
+
+    // --- Monitors and DPI ---
+    std::uint32_t dpi = kBaseDpi;                 // GetDpiForWindow; 0: the call fails
+
+    // --- Window regions ---
+    std::optional<SimRegion> region;              // nothing: no region (the whole window)
+    bool region_fails = false;                    // SetWindowRgn fails
+    int region_sets = 0;                          // successful SetWindowRgn calls
 
     // --- Window manipulation ---
     ThreadId thread_id = 0;                      // 0: the process id plus 10000
@@ -158,12 +250,40 @@ struct SimWorld {
     int extracted_icons_alive = 0;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
+    std::vector<SimMonitor> monitors{kDefaultMonitor};
+    std::optional<SimTaskbar> taskbar = SimTaskbar{};  // nothing: no taskbar to ask about
+    std::uint32_t system_dpi = kBaseDpi;          // GetDpiForSystem; 0: the call fails
+    bool work_area_query_fails = false;           // SPI_GETWORKAREA fails
+    Duration app_bar_delay = std::chrono::milliseconds(30);  // until a new strip shows in work areas
+    Duration app_bar_release_delay = std::chrono::milliseconds(30);  // until a strip given up shows
+    bool app_bars_shrink_work_area = true;        // false: the shell never adjusts work areas
+    std::map<WindowHandle, AppBarEdge> app_bars;  // registered app bars and their last edge
+    std::vector<SimReservedStrip> reserved_strips;
+    std::vector<SimAppBarMessage> app_bar_messages;  // every app-bar message, in order
 
     // --- Window regions and accessibility notices ---
+    int live_regions = 0;                         // regions made and neither deleted nor given away
+    bool region_creation_fails = false;           // CreateRectRgn fails
+    std::vector<SimWinEvent> win_events;          // NotifyWinEvent calls, in order
 
     // --- Desktop folder view ---
+    SimFolderView folder_view;
+    std::optional<Point> virtual_screen_origin;   // nothing: the monitors' top-left corner
+    bool com_fails = false;                       // CoInitializeEx fails
+    int com_apartments = 0;                       // entered and not yet left
+    int folder_view_opens = 0;
+    int live_item_ids = 0;                        // identifier lists handed out and not yet freed
+    std::vector<SimIconMove> icon_moves;          // successful moves, in order
 
     // --- Files and environment ---
+    std::optional<std::string> temp_directory;   // GetTempPathW; nothing: it fails
+
+    // The monitor a window is on: the one it overlaps most, else the nearest; the primary
+    // monitor when its rectangle cannot be read.
+    const SimMonitor* monitor_of(const SimWindow& window) const;
+    const SimMonitor* find_monitor(MonitorHandle handle) const;
+    // The monitor's work area at `now`: its own work area less the strips reserved then.
+    Rect work_area(const SimMonitor& monitor, TimePoint now) const;
 
     SimWindow* find(WindowHandle handle);
     const SimWindow* find(WindowHandle handle) const;

@@ -1,5 +1,5 @@
 #pragma once
-// Conversion between the portable window and icon handles and HWND/HICON. It happens here and
+// Conversion between the portable window, icon and monitor handles and HWND/HICON/HMONITOR. It happens here and
 // nowhere else.
 //
 // An HWND is a pointer-sized value; user32 only ever hands out values that fit in 32 bits,
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "os/monitors.h"
 #include "os/pixels.h"
 #include "os/types.h"
 #include "os/win32/windows_api.h"
@@ -54,6 +55,17 @@ inline HICON to_hicon(IconHandle icon)
 inline IconHandle to_icon_handle(HICON icon)
 {
     return to_portable_handle(icon);
+}
+
+// Monitor handles travel the same way.
+inline HMONITOR to_hmonitor(MonitorHandle monitor)
+{
+    return from_portable_handle<HMONITOR>(monitor);
+}
+
+inline MonitorHandle to_monitor_handle(HMONITOR monitor)
+{
+    return to_portable_handle(monitor);
 }
 
 } // namespace nimbradock::os::win32

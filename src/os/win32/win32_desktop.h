@@ -64,12 +64,31 @@ public:
     std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) override;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
+    MonitorHandle monitor_from_window(WindowHandle window) override;
+    std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) override;
+    std::optional<Rect> primary_work_area() override;
+    std::uint32_t window_dpi(WindowHandle window) override;
+    std::uint32_t system_dpi() override;
+    std::uint32_t app_bar_state() override;
+    std::optional<TaskbarPosition> taskbar_position() override;
+    bool app_bar_new(WindowHandle window) override;
+    Rect app_bar_set_pos(WindowHandle window, AppBarEdge edge, const Rect& rect) override;
+    void app_bar_remove(WindowHandle window) override;
 
     // --- Window regions and accessibility notices ---
+    std::unique_ptr<Region> create_rect_region(const Rect& rect) override;
+    bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) override;
+    RegionBox window_region_box(WindowHandle window) override;
+    void notify_win_event(std::uint32_t event, WindowHandle window) override;
+    bool set_window_style(WindowHandle window, std::uint32_t style) override;
 
     // --- Desktop folder view ---
+    std::unique_ptr<ComApartment> enter_com_apartment() override;
+    std::unique_ptr<DesktopFolderView> open_desktop_folder_view() override;
+    Point virtual_screen_origin() override;
 
     // --- Files and environment ---
+    std::optional<std::filesystem::path> temp_directory() override;
 
 private:
     SteadyClock m_clock;

@@ -7,7 +7,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import FIXTURE_EXE, FIXTURE_PROCESS_NAME, Fixture, invoke  # noqa: E402
+from wine_driver import FIXTURE_EXE, FIXTURE_PROCESS_NAME, Fixture, check, invoke  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_BORDER = 0x00800000
@@ -56,11 +56,6 @@ CASES = [
 def windows_path(unix_path):
     return subprocess.run(["winepath", "-w", unix_path], capture_output=True, text=True,
                           check=True).stdout.strip()
-
-
-def check(failures, condition, message):
-    if not condition:
-        failures.append(message)
 
 
 def main():
