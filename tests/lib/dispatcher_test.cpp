@@ -160,8 +160,8 @@ TEST_F(DispatcherTest, BodyFailuresBecomeErrorTexts)
 TEST(CommandTable, NamesAreUniqueAndBindingOutsideTheTableIsRefused)
 {
     std::set<std::string_view> names;
-    for (const CommandSpec& spec : command_table())
-        EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
+    for (const CommandSpec& command : command_table())
+        EXPECT_TRUE(names.insert(command.name).second) << command.name;
     EXPECT_EQ(names.size(), 35u);
     auto desktop = testing::make_sim_desktop(json::object());
     CallbackEmitter events{[](std::string_view, const Json&) {}};

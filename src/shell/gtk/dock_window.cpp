@@ -32,22 +32,22 @@ void call_hook(const std::function<void()>& hook, const char* what) noexcept
 
 }  // namespace
 
-DockWindow::DockWindow(const WindowSpec& spec, WebKitWebContext* context, WebKitUserContentManager* manager,
+DockWindow::DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
     ShellHooks& hooks, std::function<void()> on_gone)
     : m_hooks(hooks), m_on_gone(std::move(on_gone))
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     m_window = GTK_WINDOW(window);
-    const std::string title(spec.title);
-    const std::string label(spec.label);
+    const std::string title(wanted.title);
+    const std::string label(wanted.label);
     gtk_window_set_title(m_window, title.c_str());
     gtk_window_set_role(m_window, label.c_str());
-    gtk_window_set_decorated(m_window, spec.decorated ? TRUE : FALSE);
-    gtk_window_set_default_size(m_window, spec.width, spec.height);
+    gtk_window_set_decorated(m_window, wanted.decorated ? TRUE : FALSE);
+    gtk_window_set_default_size(m_window, wanted.width, wanted.height);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
         manager, nullptr));
-    if (spec.transparent)
+    if (wanted.transparent)
         make_transparent(window, m_view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
     gtk_widget_show(GTK_WIDGET(m_view));

@@ -15,7 +15,7 @@ namespace nimbradock::shell::gtk {
 class DockWindow final : public ShellWindow {
 public:
     // `on_gone` runs once the window is destroyed, after the screen reservation was released.
-    DockWindow(const WindowSpec& spec, WebKitWebContext* context, WebKitUserContentManager* manager,
+    DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
         ShellHooks& hooks, std::function<void()> on_gone);
     ~DockWindow() override;
     DockWindow(const DockWindow&) = delete;
@@ -34,7 +34,7 @@ public:
 private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self) noexcept;
     static void on_destroy(GtkWidget* widget, gpointer self) noexcept;
-    static void on_scale_factor(GObject* object, GParamSpec* spec, gpointer self) noexcept;
+    static void on_scale_factor(GObject* object, GParamSpec* wanted, gpointer self) noexcept;
     void release_app_bar() noexcept;
 
     GtkWindow* m_window = nullptr;

@@ -155,11 +155,11 @@ gboolean GuiApp::on_stop_signal(gpointer self) noexcept
 int GuiApp::run()
 {
     const std::optional<SelfTestMode> selftest = selftest_requested();
-    const WindowSpec& spec = kWindowTable.front();
+    const WindowSpec& wanted = kWindowTable.front();
 
     m_web_context = make_web_context(selftest);
     m_content = adopt(webkit_user_content_manager_new());
-    m_dock = std::make_unique<DockWindow>(spec, m_web_context.get(), m_content.get(), m_context.hooks, [this] {
+    m_dock = std::make_unique<DockWindow>(wanted, m_web_context.get(), m_content.get(), m_context.hooks, [this] {
         m_scripts->detach();
         quit(m_exit_code);
     });
@@ -182,7 +182,7 @@ int GuiApp::run()
 
     if (m_context.hooks.before_dock_shown)
         m_context.hooks.before_dock_shown();
-    m_dock->load(page_url(spec.page));
+    m_dock->load(page_url(wanted.page));
     m_dock->show();
     if (m_context.hooks.after_dock_shown)
         m_context.hooks.after_dock_shown();
