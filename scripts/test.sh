@@ -25,6 +25,9 @@ count_ctest() {  # adds the totals of a ctest log
 status=0
 step() { echo; echo "== $*"; }
 
+step "view: install its packages (the builds embed the view and the sign-in bundle)"
+(cd ui && npm ci --no-audit --no-fund --loglevel=error)
+
 step "Windows cross build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -33,8 +36,7 @@ step "Linux build"
 cmake --preset linux -DNIMBRADOCK_BUILD_UI=ON >/dev/null
 cmake --build --preset linux
 
-step "view: install, lint, unit tests"
-(cd ui && npm ci --no-audit --no-fund --loglevel=error)
+step "view: lint, unit tests"
 (cd ui && npm run lint)
 if (cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/app/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json"); then :; else status=1; fi
 if [ -f "$logs/vitest.json" ]; then
