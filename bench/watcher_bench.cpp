@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "os/sim/sim_desktop.h"
-#include "windows_manager/watcher.h"
+#include "window_model/watcher.h"
 
 namespace {
 

@@ -1,63 +1,44 @@
 #pragma once
-// What command bodies work with: the desktop, the window model, the event emitter and the
-// shell's own operations on the dock window. One per process (or per CLI invocation / test).
+// Everything one process (or one command-line invocation, or one test) works with: the desktop,
+// the event emitter, the pools, the window model and the dock. Command bodies reach only the
+// part they use.
 
-#include <atomic>
 #include <functional>
-#include <memory>
 
-#include "lib/background_threads.h"
-#include "lib/dock_state.h"
-#include "lib/event_emitter.h"
-#include "lib/executor.h"
+#include "channel/background_threads.h"
+#include "channel/event_emitter.h"
+#include "channel/executor.h"
+#include "dock/dock_context.h"
 #include "os/desktop.h"
-#include "windows_manager/capture.h"
-#include "windows_manager/discovery.h"
-#include "windows_manager/recently_placed.h"
+#include "window_model/window_model.h"
 
 namespace nimbradock {
-
-// Operations only the GUI shell can carry out on the dock window. The CLI has none.
-class ShellWindow {
-public:
-    virtual ~ShellWindow() = default;
-    // Asks the dock window to close; the run loop ends when it is gone.
-    virtual void close_dock_window() = 0;
-    virtual void minimize_dock_window() = 0;
-};
 
 // Points in the life of the GUI process where the shell hands over to the modules that own the
 // behaviour (dock placement and its screen reservation, the window watcher). Each stays empty
 // until its owner sets it; the shell calls those that are set, on the main thread.
 struct ShellHooks {
-    std::function<void()> before_dock_shown;   // the dock window exists and is about to be shown
+    // The dock window exists and is about to be shown; it becomes the window the dock commands act on.
+    std::function<void(os::WindowHandle)> before_dock_shown;
     std::function<void()> after_dock_shown;    // start of background work
     std::function<void()> dock_scale_changed;  // the dock window's scale factor changed
-    std::function<void()> release_app_bar;     // every way out: window closed, run loop ended
+    // Every way out (window closed or destroyed, run loop ended, tray Quit, a stop signal), before
+    // the pools are joined: background work ends and the reservation goes.
+    std::function<void()> way_out;
 };
 
 struct AppContext {
-    AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_)
-        : desktop(desktop_), events(events_), executor(executor_), discovery(desktop_),
-          capture(discovery, recently_placed, wm::BarSizes{dock.bar_height, dock.bar_width})
-    {
-    }
+    AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
 
     os::Desktop& desktop;
     EventEmitter& events;
     Executor& executor;
-    wm::Discovery discovery;
-    // The dock window's handle on the desktop; 0 until the shell (or `--dock-window`) sets it.
-    std::atomic<os::WindowHandle> dock_window{os::kNoWindow};
-    DockState dock;
-    ShellWindow* shell = nullptr;
+    // The capture sizes thumbnails by the dock's bar thickness, read when it captures.
+    wm::WindowModel windows;
+    DockContext dock;
     ShellHooks hooks;
-    // The windows tiling placed last; capture leaves them on screen.
-    wm::RecentlyPlaced recently_placed;
-    // Thumbnails and icons of windows.
-    wm::Capture capture;
-    // Where window records get their pictures: the capture, unless a test puts another here.
-    wm::WindowPictures* pictures = &capture;
     // Declared last: its threads use everything above and are joined before it goes.
     BackgroundThreads background;
 };

@@ -1,13 +1,13 @@
-#include "lib/cli.h"
+#include "app/cli.h"
 
 #include <charconv>
 #include <chrono>
 #include <ostream>
 #include <vector>
 
-#include "lib/desktop_choice.h"
-#include "lib/dispatcher.h"
-#include "lib/window_watcher_thread.h"
+#include "app/desktop_choice.h"
+#include "app/command_bindings.h"
+#include "app/window_watcher_thread.h"
 
 namespace nimbradock {
 namespace {
@@ -113,7 +113,7 @@ int run_watch(AppContext& app, std::optional<std::chrono::milliseconds> watch_fo
         line["payload"] = payload;
         out << line.dump() << std::endl;
     });
-    wm::WindowWatcher watcher(app.discovery, *app.pictures, watcher_emit(lines));
+    wm::WindowWatcher watcher(app.windows.discovery, app.windows.capture, watcher_emit(lines));
     os::Clock& clock = app.desktop.clock();
     const os::TimePoint deadline = clock.now() + watch_for.value_or(std::chrono::milliseconds::zero());
     watcher.run([&] { return !watch_for || clock.now() < deadline; });
@@ -158,12 +158,11 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     CallbackEmitter events([](std::string_view, const Json&) {});
     Executor executor;
     AppContext app(**desktop, events, executor);
-    app.dock_window = options->dock_window;
-    app.dock.dock_window = options->dock_window;
+    app.dock.state.update([&](DockPlacement& p) { p.window = options->dock_window; });
     if (options->watch)
         return run_watch(app, options->watch_for, out);
-    Dispatcher dispatcher(app);
-    bind_all_commands(dispatcher);
+    Dispatcher dispatcher(executor);
+    bind_all_commands(dispatcher, app);
 
     // One result a line; the first failure ends the run.
     for (std::size_t i = 0; i < options->calls.size(); ++i) {

@@ -1,14 +1,15 @@
-#include "lib/commands/register.h"
+#include "app/command_bindings.h"
+
+#include "dock/placement_commands.h"
+#include "window_model/window_commands.h"
 
 namespace nimbradock {
 
-void bind_all_commands(Dispatcher& dispatcher)
+void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
 {
-    bind_window_commands(dispatcher);
-    bind_shell_commands(dispatcher);
-    bind_placement_commands(dispatcher);
-    bind_sign_in_commands(dispatcher);
-    bind_window_action_commands(dispatcher);
+    wm::bind_window_commands(dispatcher, app.windows);
+    bind_placement_commands(dispatcher, app.dock);
+    bind_sign_in_commands(dispatcher, app.executor);
 }
 
 }  // namespace nimbradock

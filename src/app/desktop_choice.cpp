@@ -1,7 +1,6 @@
-#include "lib/desktop_choice.h"
+#include "app/desktop_choice.h"
 
-#include <algorithm>
-
+#include "channel/command_table.h"
 #include "os/native_desktop.h"
 #include "os/sim/sim_desktop.h"
 
@@ -9,11 +8,10 @@ namespace nimbradock {
 
 namespace {
 
-constexpr std::string_view kDesktopFreeCommands[] = {"start_browser_google_auth", "cancel_browser_google_auth"};
-
 bool needs_desktop(std::string_view command)
 {
-    return std::ranges::find(kDesktopFreeCommands, command) == std::end(kDesktopFreeCommands);
+    const CommandEntry* entry = find_command(command);
+    return entry == nullptr || entry->uses_desktop == UsesDesktop::Yes;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 // What the dock process does around its window's life, as the shell reports it: place the bar
 // before the window is first shown, start the window watcher once it is, re-place the bar when
-// the scale changes, and give the screen reservation back on every way out.
+// the scale changes, and on every way out end the work that would hold the process: a sign-in
+// attempt waiting on the blocking pool is cancelled, the watcher stops and the screen
+// reservation is given back.
 
 #include <memory>
 
-#include "lib/app_context.h"
-#include "lib/window_watcher_thread.h"
+#include "app/app_context.h"
+#include "app/window_watcher_thread.h"
 
 namespace nimbradock {
 
@@ -22,5 +24,8 @@ private:
     AppContext& m_app;
     std::unique_ptr<WatcherThread> m_watcher;
 };
+
+// Every way out calls this before the pools are joined; safe to call more than once.
+void end_dock_work(AppContext& app);
 
 }  // namespace nimbradock

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "app/gui.h"
-#include "lib/cli.h"
+#include "shell/gui.h"
+#include "app/cli.h"
 
 namespace nimbradock {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/gui.h"
-#include "lib/cli.h"
-#include "lib/command_table.h"
-#include "lib/version.h"
+#include "shell/gui.h"
+#include "app/cli.h"
+#include "channel/command_table.h"
+#include "app/version.h"
 
 int main(int argc, char** argv)
 {

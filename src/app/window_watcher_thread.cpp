@@ -1,4 +1,4 @@
-#include "lib/window_watcher_thread.h"
+#include "app/window_watcher_thread.h"
 
 namespace nimbradock {
 
@@ -8,8 +8,8 @@ wm::WindowWatcher::Emit watcher_emit(EventEmitter& events)
 }
 
 WatcherThread::WatcherThread(AppContext& app)
-    : m_watcher(app.discovery, *app.pictures, watcher_emit(app.events)),
-      m_thread([this](std::stop_token stop) { m_watcher.run([&stop] { return !stop.stop_requested(); }); })
+    : m_watcher(app.windows.discovery, app.windows.capture, watcher_emit(app.events)),
+      m_thread([this](std::stop_token stop) { m_watcher.run([&stop] { return !stop.stop_requested(); }, stop); })
 {
 }
 

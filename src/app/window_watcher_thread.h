@@ -5,8 +5,8 @@
 #include <memory>
 #include <thread>
 
-#include "lib/app_context.h"
-#include "windows_manager/watcher.h"
+#include "app/app_context.h"
+#include "window_model/watcher.h"
 
 namespace nimbradock {
 

@@ -1,4 +1,4 @@
-#include "lib/background_threads.h"
+#include "channel/background_threads.h"
 
 #include <atomic>
 #include <exception>

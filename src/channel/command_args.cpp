@@ -1,4 +1,4 @@
-#include "lib/command_args.h"
+#include "channel/command_args.h"
 
 #include "browser_auth/firebase_web_config.h"
 
@@ -143,14 +143,14 @@ std::string argument_error(std::string_view command, std::string_view key, std::
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
-std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<ArgSpec>& specs, const Json& args)
+std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<Parameter>& parameters, const Json& args)
 {
     static const Json kNoArgs = Json::object();
     const Json& object = args.is_null() ? kNoArgs : args;
     if (!object.is_object())
         return std::unexpected("invalid args for command `" + std::string(command) + "`: expected a JSON object, got " + describe(args));
     Args decoded;
-    for (const ArgSpec& arg : specs) {
+    for (const Parameter& arg : parameters) {
         const std::string key(arg.key);
         const bool given = object.contains(key) && !object[key].is_null();
         if (!given) {

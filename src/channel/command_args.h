@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "lib/command_types.h"
+#include "channel/command_types.h"
 
 namespace nimbradock {
 
@@ -28,7 +28,7 @@ enum class ArgType {
 
 enum class Presence { Required, Optional };
 
-struct ArgSpec {
+struct Parameter {
     std::string_view key;
     ArgType type;
     Presence presence = Presence::Required;
@@ -72,9 +72,9 @@ private:
     std::map<std::string, ArgValue, std::less<>> m_values;
 };
 
-// Decodes `args` (a JSON object, or null for none) by `specs` in order. The first argument that
+// Decodes `args` (a JSON object, or null for none) by `parameters` in order. The first argument that
 // is missing or does not decode gives the argument error, which names command, key and reason.
-std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<ArgSpec>& specs, const Json& args);
+std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<Parameter>& parameters, const Json& args);
 
 // The argument error text.
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason);

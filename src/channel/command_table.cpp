@@ -1,4 +1,4 @@
-#include "lib/command_table.h"
+#include "channel/command_table.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@ namespace {
 
 constexpr auto kOptional = Presence::Optional;
 
-std::vector<CommandSpec> build_table()
+std::vector<CommandEntry> build_table()
 {
     using enum ArgType;
     return {
@@ -58,16 +58,16 @@ std::vector<CommandSpec> build_table()
         {"get_app_icons", Runs::Worker, {{"paths", Texts}}},
         {"launch_program_at", Runs::Worker,
             {{"cmd", Text}, {"topBarHeight", Int, kOptional}, {"position", Position, kOptional}}},
-        {"start_browser_google_auth", Runs::Worker, {{"config", FirebaseConfig}}},
-        {"cancel_browser_google_auth", Runs::Main, {}},
+        {"start_browser_google_auth", Runs::Worker, {{"config", FirebaseConfig}}, UsesDesktop::No},
+        {"cancel_browser_google_auth", Runs::Main, {}, UsesDesktop::No},
     };
 }
 
 }  // namespace
 
-const std::vector<CommandSpec>& command_table()
+const std::vector<CommandEntry>& command_table()
 {
-    static const std::vector<CommandSpec> table = build_table();
+    static const std::vector<CommandEntry> table = build_table();
     return table;
 }
 
@@ -95,19 +95,20 @@ std::string_view type_name(ArgType type)
 Json command_table_json()
 {
     Json table = Json::array();
-    for (const CommandSpec& command : command_table()) {
+    for (const CommandEntry& command : command_table()) {
         Json args = Json::array();
-        for (const ArgSpec& arg : command.args)
+        for (const Parameter& arg : command.args)
             args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"optional", arg.presence == Presence::Optional}});
-        table.push_back({{"name", command.name}, {"runs", command.runs == Runs::Main ? "main" : "worker"}, {"args", args}});
+        table.push_back({{"name", command.name}, {"runs", command.runs == Runs::Main ? "main" : "worker"}, {"args", args},
+            {"usesDesktop", command.uses_desktop == UsesDesktop::Yes}});
     }
     return table;
 }
 
-const CommandSpec* find_command(std::string_view name)
+const CommandEntry* find_command(std::string_view name)
 {
     const auto& table = command_table();
-    auto found = std::ranges::find(table, name, &CommandSpec::name);
+    auto found = std::ranges::find(table, name, &CommandEntry::name);
     return found == table.end() ? nullptr : &*found;
 }
 

@@ -5,22 +5,27 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/command_args.h"
+#include "channel/command_args.h"
 
 namespace nimbradock {
 
 enum class Runs { Main, Worker };
 
-struct CommandSpec {
+// Whether the command asks the desktop anything. Those that do not (the browser sign-in) also run
+// from the command line where the platform has no desktop backend.
+enum class UsesDesktop { Yes, No };
+
+struct CommandEntry {
     std::string_view name;
     Runs runs;
-    std::vector<ArgSpec> args;
+    std::vector<Parameter> args;
+    UsesDesktop uses_desktop = UsesDesktop::Yes;
 };
 
-const std::vector<CommandSpec>& command_table();
-const CommandSpec* find_command(std::string_view name);
+const std::vector<CommandEntry>& command_table();
+const CommandEntry* find_command(std::string_view name);
 
-// The table as JSON: [{name, runs, args: [{key, type, optional}]}], for tools and the view's contract test.
+// The table as JSON: [{name, runs, args: [{key, type, optional}], usesDesktop}], for tools and the view's contract test.
 Json command_table_json();
 
 }  // namespace nimbradock

@@ -1,4 +1,4 @@
-#include "lib/command_types.h"
+#include "channel/command_types.h"
 
 #include <array>
 #include <utility>

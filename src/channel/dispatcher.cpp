@@ -1,4 +1,4 @@
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 
 #include <exception>
 #include <future>
@@ -12,7 +12,7 @@ std::string unknown_command_error(std::string_view name)
     return "command " + std::string(name) + " not found";
 }
 
-Dispatcher::Dispatcher(AppContext& app) : m_app(app) {}
+Dispatcher::Dispatcher(Executor& executor) : m_executor(executor) {}
 
 void Dispatcher::bind(std::string_view name, CommandBody body)
 {
@@ -21,7 +21,12 @@ void Dispatcher::bind(std::string_view name, CommandBody body)
     m_bodies[std::string(name)] = std::move(body);
 }
 
-CommandResult Dispatcher::run(const CommandSpec& command, const Json& args) noexcept
+bool Dispatcher::is_bound(std::string_view name) const
+{
+    return m_bodies.contains(name);
+}
+
+CommandResult Dispatcher::run(const CommandEntry& command, const Json& args) noexcept
 {
     try {
         auto decoded = decode_args(command.name, command.args, args);
@@ -30,7 +35,7 @@ CommandResult Dispatcher::run(const CommandSpec& command, const Json& args) noex
         auto body = m_bodies.find(command.name);
         if (body == m_bodies.end())
             return std::unexpected("not implemented: " + std::string(command.name));
-        return body->second(*decoded, m_app);
+        return body->second(*decoded);
     } catch (const std::exception& error) {
         return std::unexpected(std::string("command ") + std::string(command.name) + " failed: " + error.what());
     } catch (...) {
@@ -40,7 +45,7 @@ CommandResult Dispatcher::run(const CommandSpec& command, const Json& args) noex
 
 void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
 {
-    const CommandSpec* entry = find_command(name);
+    const CommandEntry* entry = find_command(name);
     if (!entry) {
         reply(std::unexpected(unknown_command_error(name)));
         return;
@@ -49,7 +54,7 @@ void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
         reply(run(*entry, args));
         return;
     }
-    m_app.executor.spawn([this, entry, args, reply = std::move(reply)] { reply(run(*entry, args)); });
+    m_executor.spawn([this, entry, args, reply = std::move(reply)] { reply(run(*entry, args)); });
 }
 
 CommandResult Dispatcher::call(std::string_view name, const Json& args)

@@ -1,4 +1,4 @@
-#include "lib/executor.h"
+#include "channel/executor.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "lib/app_bar.h"
+#include "dock/app_bar.h"
 
 #include <algorithm>
 #include <limits>
 #include <mutex>
 
-#include "lib/app_bar_list.h"
-#include "lib/desktop_icon_job.h"
-#include "lib/dock_geometry.h"
-#include "lib/dock_refit.h"
-#include "lib/work_area_wait.h"
+#include "dock/app_bar_list.h"
+#include "dock/desktop_icon_job.h"
+#include "dock/dock_geometry.h"
+#include "dock/dock_refit.h"
+#include "dock/work_area_wait.h"
 
 namespace nimbradock {
 namespace {
@@ -72,61 +72,66 @@ os::Rect icon_area(os::Desktop& desktop, const os::MonitorInfo& info, DockPositi
 }
 
 // Removes the current reservation and waits until the shell has given the strip back.
-void remove_reservation(AppContext& app)
+void remove_reservation(DockContext& dock)
 {
-    const auto record = app.dock.app_bar.take();
+    const auto record = dock.state.app_bar.take();
     if (!record)
         return;
-    app.desktop.app_bar_remove(record->window);
-    auto listed = read_app_bar_list(app.desktop);
-    std::erase(listed, record->window);
-    write_app_bar_list(app.desktop, listed);
-    wait_for_work_area(app.desktop, record->monitor,
+    dock.desktop.app_bar_remove(record->window);
+    edit_app_bar_list(dock.desktop, dock.state.app_bar_list,
+        [&](std::vector<os::WindowHandle>& listed) { std::erase(listed, record->window); });
+    wait_for_work_area(dock.desktop, record->monitor,
         [&](const os::Rect& work) { return strip_released(work, record->edge, record->rect); });
 }
 
 // Registers `window` as an app bar, first dropping the listed reservations of windows that no
 // longer exist (left behind by a run that ended abnormally).
-void register_app_bar(AppContext& app, os::WindowHandle window)
+void register_app_bar(DockContext& dock, os::WindowHandle window)
 {
-    std::vector<os::WindowHandle> kept;
-    for (os::WindowHandle listed : read_app_bar_list(app.desktop)) {
-        if (listed == window)
-            continue;
-        if (app.desktop.is_window(listed))
-            kept.push_back(listed);
-        else
-            app.desktop.app_bar_remove(listed);
-    }
-    kept.push_back(window);
-    write_app_bar_list(app.desktop, kept);
-    app.desktop.app_bar_new(window);
+    std::vector<os::WindowHandle> gone;
+    edit_app_bar_list(dock.desktop, dock.state.app_bar_list, [&](std::vector<os::WindowHandle>& listed) {
+        std::vector<os::WindowHandle> kept;
+        for (os::WindowHandle entry : listed) {
+            if (entry == window)
+                continue;
+            if (dock.desktop.is_window(entry))
+                kept.push_back(entry);
+            else
+                gone.push_back(entry);
+        }
+        kept.push_back(window);
+        listed = std::move(kept);
+    });
+    // The shell is told outside the list's lock: it may take its time to answer.
+    for (os::WindowHandle entry : gone)
+        dock.desktop.app_bar_remove(entry);
+    dock.desktop.app_bar_new(window);
 }
 
-void process_request(AppContext& app, const AppBarRequest& request)
+void process_request(DockContext& dock, const AppBarRequest& request)
 {
-    DockState& dock = app.dock;
-    os::Desktop& desktop = app.desktop;
-    if (!dock.app_bar_enabled.load() || !desktop.is_window(request.window))
+    DockState& state = dock.state;
+    os::Desktop& desktop = dock.desktop;
+    if (!state.app_bar_enabled.load() || !desktop.is_window(request.window))
         return;
     const os::MonitorHandle monitor = desktop.monitor_from_window(request.window);
     const auto info = monitor != os::kNoMonitor ? desktop.monitor_info(monitor) : std::nullopt;
     if (!info)
         return;
 
-    const auto previous = dock.app_bar.get();
+    const auto previous = state.app_bar.get();
     if (previous && previous->window == request.window && previous->edge == request.edge && previous->monitor == monitor
         && previous->thickness == request.thickness)
         return;
     if (previous && previous->window != request.window)
-        remove_reservation(app);
-    if (!dock.app_bar.has_value())
-        register_app_bar(app, request.window);
+        remove_reservation(dock);
+    if (!state.app_bar.has_value())
+        register_app_bar(dock, request.window);
 
     const std::int32_t start = edge_coordinate(desktop, info->monitor, request.edge);
     const os::Rect wanted = requested_strip(info->monitor, request.edge, start, request.thickness);
     const os::Rect reserved = desktop.app_bar_set_pos(request.window, app_bar_edge(request.edge), wanted);
-    dock.app_bar.set(AppBarRecord { request.window, monitor, reserved, request.thickness, request.edge });
+    state.app_bar.set(AppBarRecord { request.window, monitor, reserved, request.thickness, request.edge });
 
     // Moving to another edge of the same monitor: the old strip must be free again as well.
     const bool moved_edge = previous && previous->window == request.window && previous->monitor == monitor
@@ -136,45 +141,45 @@ void process_request(AppContext& app, const AppBarRequest& request)
             && (!moved_edge || strip_released(work, previous->edge, previous->rect));
     });
 
-    if (!dock.app_bar_enabled.load()) {
-        remove_reservation(app);
+    if (!state.app_bar_enabled.load()) {
+        remove_reservation(dock);
         return;
     }
-    refit_dock_window(app);
-    schedule_dock_refits(app);
+    refit_dock_window(dock);
+    schedule_dock_refits(dock);
 
     if (const auto now = desktop.monitor_info(monitor))
-        start_desktop_icon_job(app, reserved, icon_area(desktop, *now, request.edge, request.thickness));
+        start_desktop_icon_job(dock, reserved, icon_area(desktop, *now, request.edge, request.thickness));
 }
 
 } // namespace
 
-void request_app_bar(AppContext& app, os::WindowHandle window, DockPosition position, std::int32_t thickness)
+void request_app_bar(DockContext& dock, os::WindowHandle window, DockPosition position, std::int32_t thickness)
 {
-    DockState& dock = app.dock;
-    if (!dock.app_bar_enabled.load() || window == os::kNoWindow)
+    DockState& state = dock.state;
+    if (!state.app_bar_enabled.load() || window == os::kNoWindow)
         return;
-    dock.pending_app_bar.set(AppBarRequest { window, position, thickness });
+    state.pending_app_bar.set(AppBarRequest { window, position, thickness });
     for (;;) {
-        std::unique_lock worker(dock.app_bar_worker, std::try_to_lock);
+        std::unique_lock worker(state.app_bar_worker, std::try_to_lock);
         if (!worker.owns_lock())
             return; // the thread that holds it will take this request
-        while (const auto request = dock.pending_app_bar.take())
-            process_request(app, *request);
+        while (const auto request = state.pending_app_bar.take())
+            process_request(dock, *request);
         worker.unlock();
         // A request stored between the last take and the unlock found the lock still held.
-        if (!dock.pending_app_bar.has_value())
+        if (!state.pending_app_bar.has_value())
             return;
     }
 }
 
-void release_app_bar(AppContext& app)
+void release_app_bar(DockContext& dock)
 {
-    app.dock.app_bar_enabled.store(false);
+    dock.state.app_bar_enabled.store(false);
     // Taken when free so that no request starts meanwhile, but a busy worker does not stop the
     // release: the worker checks the enabled flag again after its wait.
-    std::unique_lock worker(app.dock.app_bar_worker, std::try_to_lock);
-    remove_reservation(app);
+    std::unique_lock worker(dock.state.app_bar_worker, std::try_to_lock);
+    remove_reservation(dock);
 }
 
 } // namespace nimbradock

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lib/app_context.h"
+#include "dock/dock_context.h"
 
 namespace nimbradock {
 
@@ -13,11 +13,11 @@ namespace nimbradock {
 // be reserved for `window`. Runs on the caller's thread and returns at once unless reservations
 // are enabled; an unchanged request costs nothing, a changed one waits for the work area (twice
 // at most half a second).
-void request_app_bar(AppContext& app, os::WindowHandle window, DockPosition position, std::int32_t thickness);
+void request_app_bar(DockContext& dock, os::WindowHandle window, DockPosition position, std::int32_t thickness);
 
 // Turns reservations off and removes the current one, waiting until the shell has given the
 // strip back. Safe to call any number of times: with nothing reserved it does nothing. Every way
 // out of the program calls it.
-void release_app_bar(AppContext& app);
+void release_app_bar(DockContext& dock);
 
 } // namespace nimbradock

@@ -1,4 +1,4 @@
-#include "lib/app_bar_list.h"
+#include "dock/app_bar_list.h"
 
 #include <charconv>
 #include <fstream>
@@ -86,8 +86,31 @@ void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle
         std::filesystem::remove(*path, ignored);
         return;
     }
-    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-    file << format_app_bar_list(windows);
+    std::filesystem::path written = *path;
+    written += ".new";
+    {
+        std::ofstream file(written, std::ios::binary | std::ios::trunc);
+        file << format_app_bar_list(windows);
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(written, ignored);
+            return;
+        }
+    }
+    std::error_code failed;
+    std::filesystem::rename(written, *path, failed);
+    if (failed)
+        std::filesystem::remove(written, failed);
+}
+
+void edit_app_bar_list(
+    os::Desktop& desktop, std::mutex& lock, const std::function<void(std::vector<os::WindowHandle>&)>& change)
+{
+    std::lock_guard held(lock);
+    std::vector<os::WindowHandle> windows = read_app_bar_list(desktop);
+    change(windows);
+    write_app_bar_list(desktop, windows);
 }
 
 } // namespace nimbradock

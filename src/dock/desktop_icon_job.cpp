@@ -1,6 +1,6 @@
-#include "lib/desktop_icon_job.h"
+#include "dock/desktop_icon_job.h"
 
-#include "windows_manager/desktop_icons.h"
+#include "window_model/desktop_icons.h"
 
 namespace nimbradock {
 namespace {
@@ -22,16 +22,16 @@ private:
 
 } // namespace
 
-void start_desktop_icon_job(AppContext& app, const os::Rect& band, const os::Rect& area)
+void start_desktop_icon_job(DockContext& dock, const os::Rect& band, const os::Rect& area)
 {
-    if (app.dock.desktop_icon_job.exchange(true))
+    if (dock.state.desktop_icon_job.exchange(true))
         return;
-    const bool started = app.background.spawn([&app, band, area](std::stop_token) {
-        JobFlagClearer clearer(app.dock.desktop_icon_job);
-        wm::relocate_desktop_icons(app.desktop, band, area);
+    const bool started = dock.background.spawn([&dock, band, area](std::stop_token stop) {
+        JobFlagClearer clearer(dock.state.desktop_icon_job);
+        wm::relocate_desktop_icons(dock.desktop, band, area, std::move(stop));
     });
     if (!started)
-        app.dock.desktop_icon_job.store(false);
+        dock.state.desktop_icon_job.store(false);
 }
 
 } // namespace nimbradock

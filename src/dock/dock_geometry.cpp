@@ -1,4 +1,4 @@
-#include "lib/dock_geometry.h"
+#include "dock/dock_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,7 @@ os::AppBarEdge app_bar_edge(DockPosition position)
 std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::WindowHandle window, DockPosition position,
     std::optional<std::int32_t> thickness)
 {
-    const bool horizontal = position == DockPosition::Top || position == DockPosition::Bottom;
-    const std::int32_t logical = thickness.value_or(horizontal ? dock.bar_height.load() : dock.bar_width.load());
+    const std::int32_t logical = thickness.value_or(dock.placement().thickness(position));
     std::uint32_t dpi = window != os::kNoWindow ? desktop.window_dpi(window) : 0;
     if (dpi == 0)
         dpi = desktop.system_dpi();
@@ -95,7 +94,7 @@ os::Rect extend_to_edge(os::Desktop& desktop, os::Rect work, const os::Rect& mon
     return work;
 }
 
-os::Rect dock_area(os::Desktop& desktop, DockState& dock, os::WindowHandle window)
+os::Rect dock_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle window)
 {
     const os::MonitorHandle monitor
         = window != os::kNoWindow && desktop.is_window(window) ? desktop.monitor_from_window(window) : os::kNoMonitor;
@@ -108,10 +107,10 @@ os::Rect dock_area(os::Desktop& desktop, DockState& dock, os::WindowHandle windo
         if (record->monitor == monitor)
             side = record->edge;
     } else {
-        const os::WindowHandle dock_window = dock.dock_window.load();
-        if (dock_window != os::kNoWindow && desktop.is_window(dock_window)
-            && desktop.monitor_from_window(dock_window) == monitor)
-            side = dock.current_position();
+        const DockPlacement placement = dock.placement();
+        if (placement.window != os::kNoWindow && desktop.is_window(placement.window)
+            && desktop.monitor_from_window(placement.window) == monitor)
+            side = placement.position;
     }
     return side ? extend_to_edge(desktop, info->work, info->monitor, *side) : info->work;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "lib/dock_state.h"
+#include "dock/dock_state.h"
 #include "os/desktop.h"
 
 namespace nimbradock {
@@ -33,7 +33,7 @@ os::Rect extend_to_edge(os::Desktop& desktop, os::Rect work, const os::Rect& mon
 
 // The screen rectangle the dock window covers: its monitor's work area, extended over the
 // dock's own reserved strip. The primary work area when the window or its monitor is unknown.
-os::Rect dock_area(os::Desktop& desktop, DockState& dock, os::WindowHandle window);
+os::Rect dock_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle window);
 
 // The dock window's size for `area`: the area's, but at least the minimum window size.
 struct DockWindowSize {

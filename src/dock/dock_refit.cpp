@@ -1,30 +1,29 @@
-#include "lib/dock_refit.h"
+#include "dock/dock_refit.h"
 
-#include "lib/dock_geometry.h"
+#include "dock/dock_geometry.h"
 
 namespace nimbradock {
 
-void refit_dock_window(AppContext& app)
+void refit_dock_window(DockContext& dock)
 {
-    os::Desktop& desktop = app.desktop;
-    const os::WindowHandle window = app.dock.dock_window.load();
+    os::Desktop& desktop = dock.desktop;
+    const os::WindowHandle window = dock.state.placement().window;
     if (window == os::kNoWindow || !desktop.is_window(window) || desktop.is_iconic(window))
         return;
-    const os::Rect target = dock_window_rect(dock_area(desktop, app.dock, window));
+    const os::Rect target = dock_window_rect(dock_area(desktop, dock.state, window));
     const auto current = desktop.window_rect(window);
     if (!current || *current == target)
         return;
     desktop.set_window_pos(window, os::insert_after::kTop, target, os::swp::kNoActivate | os::swp::kNoZOrder);
 }
 
-void schedule_dock_refits(AppContext& app)
+void schedule_dock_refits(DockContext& dock)
 {
-    app.background.spawn([&app](std::stop_token stop) {
+    dock.background.spawn([&dock](std::stop_token stop) {
         for (const auto delay : kRefitDelays) {
-            app.desktop.clock().sleep_for(delay);
-            if (stop.stop_requested())
+            if (!dock.desktop.clock().sleep_for(delay, stop))
                 return;
-            refit_dock_window(app);
+            refit_dock_window(dock);
         }
     });
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <chrono>
 
-#include "lib/app_context.h"
+#include "dock/dock_context.h"
 
 namespace nimbradock {
 
@@ -14,9 +14,9 @@ inline constexpr std::array kRefitDelays
 
 // Moves a live, not minimised dock window onto dock_area when it is elsewhere. Z order and
 // region are left alone.
-void refit_dock_window(AppContext& app);
+void refit_dock_window(DockContext& dock);
 
 // Refits on a short-lived thread after each of kRefitDelays in turn.
-void schedule_dock_refits(AppContext& app);
+void schedule_dock_refits(DockContext& dock);
 
 } // namespace nimbradock

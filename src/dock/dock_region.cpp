@@ -1,4 +1,4 @@
-#include "lib/dock_region.h"
+#include "dock/dock_region.h"
 
 namespace nimbradock {
 namespace {
@@ -18,12 +18,12 @@ void drop_frame_styles(os::Desktop& desktop, os::WindowHandle window)
 
 } // namespace
 
-void apply_dock_region(AppContext& app, os::WindowHandle window, const os::Rect& rect)
+void apply_dock_region(DockContext& dock, os::WindowHandle window, const os::Rect& rect)
 {
-    os::Desktop& desktop = app.desktop;
+    os::Desktop& desktop = dock.desktop;
     drop_frame_styles(desktop, window);
-    app.dock.base_region.set(rect);
-    const auto notice = app.dock.notice_rect.get();
+    dock.state.base_region.set(rect);
+    const auto notice = dock.state.notice_rect.get();
     if (!notice) {
         const os::RegionBox current = desktop.window_region_box(window);
         if (current.kind == os::RegionKind::Complex && current.box == rect)

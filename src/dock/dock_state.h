@@ -1,8 +1,11 @@
 #pragma once
-// The dock's placement state: which edge holds it, how thick the bar is, whether it shows its
-// whole area or sits below a fullscreen window, and the screen reservation it holds.
-// Single-word values are atomics; the rectangles and records have their own locks, held only to
-// copy or update them.
+// The dock's state: where it is placed (which edge holds it, how thick the bar is, which window
+// is the dock, whether it shows its whole area or sits below a fullscreen window) and the screen
+// reservation it holds.
+//
+// The placement is one value behind one lock: read as a snapshot, changed in one update, so a
+// command never sees half of another's change. The reservation's records have their own locks,
+// held only to copy or update them.
 
 #include <atomic>
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "lib/command_types.h"
+#include "channel/command_types.h"
 #include "os/monitors.h"
 #include "os/types.h"
 
@@ -55,6 +58,25 @@ private:
 
 using GuardedRect = Guarded<os::Rect>;
 
+// Where the dock is and how it shows.
+struct DockPlacement {
+    DockPosition position = DockPosition::Top;
+    std::int32_t bar_height = kDefaultBarHeight; // logical pixels, top and bottom docks
+    std::int32_t bar_width = kDefaultBarWidth; // logical pixels, left and right docks
+    // The dock window: the window most recently placed, or named as the dock by the covered
+    // placement; the shell (or `invoke --dock-window`) names it first.
+    os::WindowHandle window = os::kNoWindow;
+    bool expanded = false; // the whole area shows
+    bool covered = false; // below the fullscreen target instead of topmost
+    os::WindowHandle fullscreen_target = os::kNoWindow;
+
+    // The bar thickness for `edge` (logical pixels).
+    std::int32_t thickness(DockPosition edge) const
+    {
+        return edge == DockPosition::Top || edge == DockPosition::Bottom ? bar_height : bar_width;
+    }
+};
+
 // The strip the dock holds as a shell app bar.
 struct AppBarRecord {
     os::WindowHandle window = os::kNoWindow;
@@ -71,16 +93,25 @@ struct AppBarRequest {
     std::int32_t thickness = 0; // physical pixels
 };
 
-struct DockState {
-    // Held as a byte; 4 and above read as top.
-    std::atomic<std::uint8_t> position { static_cast<std::uint8_t>(DockPosition::Top) };
-    std::atomic<std::int32_t> bar_height { kDefaultBarHeight };
-    std::atomic<std::int32_t> bar_width { kDefaultBarWidth };
-    // The window most recently placed, or named as the dock by the covered placement.
-    std::atomic<os::WindowHandle> dock_window { os::kNoWindow };
-    std::atomic<bool> expanded { false };
-    std::atomic<bool> covered { false };
-    std::atomic<os::WindowHandle> fullscreen_target { os::kNoWindow };
+class DockState {
+public:
+    DockPlacement placement() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_placement;
+    }
+
+    // Applies `change` (a callable taking DockPlacement&) as one update and answers the placement
+    // it left. A position outside the four edges reads as top and is stored as top.
+    template<typename Change> DockPlacement update(Change&& change)
+    {
+        std::lock_guard lock(m_mutex);
+        std::forward<Change>(change)(m_placement);
+        if (static_cast<unsigned>(m_placement.position) > static_cast<unsigned>(DockPosition::Right))
+            m_placement.position = DockPosition::Top;
+        return m_placement;
+    }
+
     GuardedRect base_region;
     GuardedRect notice_rect;
     std::atomic<bool> app_bar_enabled { false };
@@ -88,19 +119,13 @@ struct DockState {
     Guarded<AppBarRequest> pending_app_bar;
     // Held by the one thread that processes reservation requests; only ever tried.
     std::mutex app_bar_worker;
+    // Held while the reservation list file is read, changed and written back.
+    std::mutex app_bar_list;
     std::atomic<bool> desktop_icon_job { false };
 
-    // The stored position; values of 4 and more read as top and are written back as top.
-    DockPosition current_position()
-    {
-        std::uint8_t stored = position.load();
-        if (stored > static_cast<std::uint8_t>(DockPosition::Right)) {
-            position.store(static_cast<std::uint8_t>(DockPosition::Top));
-            return DockPosition::Top;
-        }
-        return static_cast<DockPosition>(stored);
-    }
-    void store_position(DockPosition edge) { position.store(static_cast<std::uint8_t>(edge)); }
+private:
+    mutable std::mutex m_mutex;
+    DockPlacement m_placement;
 };
 
 } // namespace nimbradock

@@ -1,4 +1,4 @@
-#include "lib/work_area_wait.h"
+#include "dock/work_area_wait.h"
 
 namespace nimbradock {
 

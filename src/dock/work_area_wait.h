@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "lib/command_types.h"
+#include "channel/command_types.h"
 #include "os/desktop.h"
 
 namespace nimbradock {

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "lib/version.h"
+#include "app/version.h"
 
 namespace nimbradock::shell {
 
@@ -29,7 +29,7 @@ using ShellBody = std::function<CommandResult(const Args&, ShellFacilities&)>;
 
 struct ShellCommand {
     std::string_view name;
-    std::vector<ArgSpec> args;
+    std::vector<Parameter> args;
     ShellBody body;
 };
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 
 namespace nimbradock::shell {
 

@@ -6,7 +6,7 @@
 
 namespace nimbradock::shell {
 
-struct WindowSpec {
+struct WindowTableEntry {
     std::string_view label;
     std::string_view title;
     std::string_view page;  // path inside the page assets
@@ -17,7 +17,7 @@ struct WindowSpec {
 };
 
 inline constexpr std::array kWindowTable{
-    WindowSpec{.label = "main", .title = "NimbraDock", .page = "index.html", .width = 1280, .height = 165,
+    WindowTableEntry{.label = "main", .title = "NimbraDock", .page = "index.html", .width = 1280, .height = 165,
         .decorated = false, .transparent = true},
 };
 

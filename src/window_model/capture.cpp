@@ -1,9 +1,9 @@
-#include "windows_manager/capture.h"
+#include "window_model/capture.h"
 
 #include <algorithm>
 
-#include "windows_manager/direct_capture.h"
-#include "windows_manager/window_operations.h"
+#include "window_model/direct_capture.h"
+#include "window_model/window_operations.h"
 
 namespace nimbradock::wm {
 namespace {
@@ -17,15 +17,16 @@ constexpr std::int32_t kMaxBarWidth = 420;
 }  // namespace
 
 Capture::Capture(Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes)
-    : m_discovery(discovery), m_desktop(discovery.desktop()), m_recently_placed(recently_placed), m_bar_sizes(bar_sizes),
+    : m_discovery(discovery), m_desktop(discovery.desktop()), m_recently_placed(recently_placed), m_bar_sizes(std::move(bar_sizes)),
       m_icons(discovery.desktop())
 {
 }
 
 imaging::ThumbnailBox Capture::thumbnail_box() const
 {
-    return imaging::thumbnail_box(std::clamp(m_bar_sizes.height.load(), kMinBarHeight, kMaxBarHeight),
-        std::clamp(m_bar_sizes.width.load(), kMinBarWidth, kMaxBarWidth));
+    const BarThickness bar = m_bar_sizes();
+    return imaging::thumbnail_box(
+        std::clamp(bar.height, kMinBarHeight, kMaxBarHeight), std::clamp(bar.width, kMinBarWidth, kMaxBarWidth));
 }
 
 std::optional<std::string> Capture::capture_thumbnail(WindowHandle window, imaging::ThumbnailBox box)

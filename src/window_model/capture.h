@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,17 +14,19 @@
 
 #include "imaging/thumbnail.h"
 #include "os/desktop.h"
-#include "windows_manager/discovery.h"
-#include "windows_manager/recently_placed.h"
-#include "windows_manager/window_icons.h"
+#include "window_model/discovery.h"
+#include "window_model/recently_placed.h"
+#include "window_model/window_icons.h"
 
 namespace nimbradock::wm {
 
-// The dock's bar thicknesses, which size the thumbnail box; owned by the dock placement.
-struct BarSizes {
-    const std::atomic<std::int32_t>& height;
-    const std::atomic<std::int32_t>& width;
+// The dock's bar thicknesses (logical pixels), which size the thumbnail box.
+struct BarThickness {
+    std::int32_t height = 0;
+    std::int32_t width = 0;
 };
+// Reads the current thicknesses; the dock placement owns them.
+using BarSizes = std::function<BarThickness()>;
 
 // Thumbnails by window, in the order the windows were first asked for.
 using Thumbnails = std::vector<std::pair<WindowHandle, std::string>>;

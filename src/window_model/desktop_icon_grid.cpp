@@ -1,4 +1,4 @@
-#include "windows_manager/desktop_icon_grid.h"
+#include "window_model/desktop_icon_grid.h"
 
 #include <algorithm>
 #include <numeric>

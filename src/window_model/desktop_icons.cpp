@@ -1,9 +1,9 @@
-#include "windows_manager/desktop_icons.h"
+#include "window_model/desktop_icons.h"
 
 #include <memory>
 #include <vector>
 
-#include "windows_manager/desktop_icon_grid.h"
+#include "window_model/desktop_icon_grid.h"
 
 namespace nimbradock::wm {
 namespace {
@@ -33,9 +33,10 @@ std::vector<DesktopIcon> read_icons(os::DesktopFolderView& view, int count, os::
 
 } // namespace
 
-void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os::Rect& area)
+void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os::Rect& area, std::stop_token stop)
 {
-    desktop.clock().sleep_for(kShellSettleDelay);
+    if (!desktop.clock().sleep_for(kShellSettleDelay, std::move(stop)))
+        return;
     // Declared first so that it is left last, after every interface and item is released.
     const auto apartment = desktop.enter_com_apartment();
     const auto view = desktop.open_desktop_folder_view();

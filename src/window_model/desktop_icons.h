@@ -14,6 +14,8 @@ inline constexpr std::chrono::milliseconds kShellSettleDelay { 400 };
 // The rearrangement job: moves the icons overlapping `band` into free cells of `area` (screen
 // pixels). Every failure ends it quietly; icons already moved stay moved. Runs on a thread of
 // its own, which it makes a COM apartment for the time it runs.
-void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os::Rect& area);
+// Ends early, moving nothing, when `stop` is requested during the first wait.
+void relocate_desktop_icons(
+    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, std::stop_token stop = {});
 
 } // namespace nimbradock::wm

@@ -1,4 +1,4 @@
-#include "windows_manager/direct_capture.h"
+#include "window_model/direct_capture.h"
 
 #include <algorithm>
 

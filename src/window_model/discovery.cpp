@@ -1,4 +1,4 @@
-#include "windows_manager/discovery.h"
+#include "window_model/discovery.h"
 
 #include <algorithm>
 #include <array>

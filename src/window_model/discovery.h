@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "os/desktop.h"
-#include "windows_manager/process_identity.h"
-#include "windows_manager/window_info.h"
+#include "window_model/process_identity.h"
+#include "window_model/window_info.h"
 
 namespace nimbradock::wm {
 

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "windows_manager/capture.h"
-#include "windows_manager/direct_capture.h"
-#include "windows_manager/window_operations.h"
+#include "window_model/capture.h"
+#include "window_model/direct_capture.h"
+#include "window_model/window_operations.h"
 
 namespace nimbradock::wm {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows_manager/process_identity.h"
+#include "window_model/process_identity.h"
 
 #include "text/unicode.h"
 

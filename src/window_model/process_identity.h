@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "os/desktop.h"
-#include "windows_manager/window_info.h"
+#include "window_model/window_info.h"
 
 namespace nimbradock::wm {
 

@@ -1,4 +1,4 @@
-#include "windows_manager/recently_placed.h"
+#include "window_model/recently_placed.h"
 
 #include <algorithm>
 

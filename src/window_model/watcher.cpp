@@ -1,4 +1,4 @@
-#include "windows_manager/watcher.h"
+#include "window_model/watcher.h"
 
 #include <algorithm>
 
@@ -48,11 +48,12 @@ void WindowWatcher::start()
     m_known = std::set<WindowHandle>(windows.begin(), windows.end());
 }
 
-void WindowWatcher::run(const std::function<bool()>& keep_going)
+void WindowWatcher::run(const std::function<bool()>& keep_going, std::stop_token stop)
 {
     start();
     while (keep_going()) {
-        m_desktop.clock().sleep_for(kPollInterval);
+        if (!m_desktop.clock().sleep_for(kPollInterval, stop))
+            return;
         poll_once();
     }
 }

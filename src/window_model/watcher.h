@@ -12,13 +12,14 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "os/clock.h"
-#include "windows_manager/discovery.h"
+#include "window_model/discovery.h"
 
 namespace nimbradock::wm {
 
@@ -43,8 +44,9 @@ public:
     void start();
     // One poll, without the sleep before it.
     void poll_once();
-    // start(), then a poll every kPollInterval for as long as `keep_going` says so.
-    void run(const std::function<bool()>& keep_going);
+    // start(), then a poll every kPollInterval for as long as `keep_going` says so and `stop`
+    // is not requested; a stop request ends the wait between polls at once.
+    void run(const std::function<bool()>& keep_going, std::stop_token stop = {});
 
     const std::set<WindowHandle>& known() const { return m_known; }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "lib/commands/register.h"
-#include "windows_manager/window_operations.h"
+#include "window_model/window_commands.h"
+#include "window_model/window_operations.h"
 
-namespace nimbradock {
+namespace nimbradock::wm {
 namespace {
 
 using namespace std::chrono_literals;
@@ -18,24 +18,24 @@ constexpr auto kIconicPollInterval = 20ms;
 // ... and this many times (300 ms in all) before giving up.
 constexpr int kIconicPolls = 15;
 
-bool behind_barrier(AppContext& app, os::WindowHandle window)
+bool behind_barrier(WindowModel& windows, os::WindowHandle window)
 {
-    return wm::window_behind_elevation_barrier(app.discovery, window);
+    return window_behind_elevation_barrier(windows.discovery, window);
 }
 
-CommandResult capture_window_thumbnails(const Args& args, AppContext& app)
+CommandResult capture_window_thumbnails(const Args& args, WindowModel& windows)
 {
     Json thumbnails = Json::object();
-    for (auto& [window, url] : app.capture.capture_thumbnails(args.handles("hwnds")))
+    for (auto& [window, url] : windows.capture.capture_thumbnails(args.handles("hwnds")))
         thumbnails[std::to_string(window)] = std::move(url);
     return thumbnails;
 }
 
-CommandResult activate_window(const Args& args, AppContext& app)
+CommandResult activate_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    os::Desktop& desktop = app.desktop;
-    if (!desktop.is_window(window) || behind_barrier(app, window))
+    os::Desktop& desktop = windows.desktop;
+    if (!desktop.is_window(window) || behind_barrier(windows, window))
         return Json(false);
     if (desktop.is_iconic(window)) {
         desktop.show_window(window, os::ShowCommand::Restore);
@@ -44,21 +44,21 @@ CommandResult activate_window(const Args& args, AppContext& app)
     } else {
         desktop.show_window(window, os::ShowCommand::Show);
     }
-    wm::force_foreground(desktop, window);
+    force_foreground(desktop, window);
     return Json(true);
 }
 
-CommandResult minimize_window(const Args& args, AppContext& app)
+CommandResult minimize_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    os::Desktop& desktop = app.desktop;
+    os::Desktop& desktop = windows.desktop;
     if (!desktop.is_window(window))
         return Json(false);
-    if (!behind_barrier(app, window)) {
+    if (!behind_barrier(windows, window)) {
         desktop.show_window(window, os::ShowCommand::Minimize);
         return Json(desktop.is_iconic(window));
     }
-    if (!wm::minimize_app_window(app.discovery, window))
+    if (!minimize_app_window(windows.discovery, window))
         return Json(false);
     for (int poll = 0; !desktop.is_iconic(window); ++poll) {
         if (poll == kIconicPolls)
@@ -68,43 +68,43 @@ CommandResult minimize_window(const Args& args, AppContext& app)
     return Json(true);
 }
 
-CommandResult close_window(const Args& args, AppContext& app)
+CommandResult close_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    if (!app.desktop.is_window(window) || behind_barrier(app, window))
+    if (!windows.desktop.is_window(window) || behind_barrier(windows, window))
         return Json(false);
-    return Json(app.desktop.post_message(window, os::msg::kClose, 0, 0));
+    return Json(windows.desktop.post_message(window, os::msg::kClose, 0, 0));
 }
 
-CommandResult minimize_all_app_windows(const Args&, AppContext& app)
+CommandResult minimize_all_app_windows(const Args&, WindowModel& windows)
 {
     Json minimized = Json::array();
-    for (const os::WindowHandle window : app.discovery.list_app_windows()) {
-        if (!app.desktop.is_iconic(window) && wm::minimize_app_window(app.discovery, window))
+    for (const os::WindowHandle window : windows.discovery.list_app_windows()) {
+        if (!windows.desktop.is_iconic(window) && minimize_app_window(windows.discovery, window))
             minimized.push_back(window);
     }
     return minimized;
 }
 
-CommandResult get_foreground_app_window(const Args&, AppContext& app)
+CommandResult get_foreground_app_window(const Args&, WindowModel& windows)
 {
-    const os::WindowHandle foreground = app.desktop.foreground_window();
-    if (!app.desktop.is_window(foreground) || app.desktop.is_iconic(foreground) || !app.discovery.inspect_window(foreground))
+    const os::WindowHandle foreground = windows.desktop.foreground_window();
+    if (!windows.desktop.is_window(foreground) || windows.desktop.is_iconic(foreground) || !windows.discovery.inspect_window(foreground))
         return Json(os::kNoWindow);
     return Json(foreground);
 }
 
-CommandResult get_topmost_visible_app_window(const Args&, AppContext& app)
+CommandResult get_topmost_visible_app_window(const Args&, WindowModel& windows)
 {
-    for (const os::WindowHandle window : app.discovery.list_app_windows()) {
-        if (!app.desktop.is_iconic(window))
+    for (const os::WindowHandle window : windows.discovery.list_app_windows()) {
+        if (!windows.desktop.is_iconic(window))
             return Json(window);
     }
     return Json(os::kNoWindow);
 }
 
 // Any top-level window counts here, application window or not.
-CommandResult get_window_z_order(const Args& args, AppContext& app)
+CommandResult get_window_z_order(const Args& args, WindowModel& windows)
 {
     std::unordered_set<os::WindowHandle> wanted;
     for (const os::WindowHandle window : args.handles("hwnds")) {
@@ -114,7 +114,7 @@ CommandResult get_window_z_order(const Args& args, AppContext& app)
     Json order = Json::array();
     if (wanted.empty())
         return order;
-    for (const os::WindowHandle window : app.desktop.enum_windows()) {
+    for (const os::WindowHandle window : windows.desktop.enum_windows()) {
         // Erasing keeps a handle that enumeration reports twice from appearing twice.
         if (wanted.erase(window) > 0)
             order.push_back(window);
@@ -124,16 +124,16 @@ CommandResult get_window_z_order(const Args& args, AppContext& app)
 
 }  // namespace
 
-void bind_window_action_commands(Dispatcher& dispatcher)
+void bind_window_action_commands(Dispatcher& dispatcher, WindowModel& windows)
 {
-    dispatcher.bind("capture_window_thumbnails", capture_window_thumbnails);
-    dispatcher.bind("activate_window", activate_window);
-    dispatcher.bind("minimize_window", minimize_window);
-    dispatcher.bind("close_window", close_window);
-    dispatcher.bind("minimize_all_app_windows", minimize_all_app_windows);
-    dispatcher.bind("get_foreground_app_window", get_foreground_app_window);
-    dispatcher.bind("get_topmost_visible_app_window", get_topmost_visible_app_window);
-    dispatcher.bind("get_window_z_order", get_window_z_order);
+    dispatcher.bind("capture_window_thumbnails", capture_window_thumbnails, windows);
+    dispatcher.bind("activate_window", activate_window, windows);
+    dispatcher.bind("minimize_window", minimize_window, windows);
+    dispatcher.bind("close_window", close_window, windows);
+    dispatcher.bind("minimize_all_app_windows", minimize_all_app_windows, windows);
+    dispatcher.bind("get_foreground_app_window", get_foreground_app_window, windows);
+    dispatcher.bind("get_topmost_visible_app_window", get_topmost_visible_app_window, windows);
+    dispatcher.bind("get_window_z_order", get_window_z_order, windows);
 }
 
-}  // namespace nimbradock
+}  // namespace nimbradock::wm

@@ -1,4 +1,4 @@
-#include "windows_manager/window_icons.h"
+#include "window_model/window_icons.h"
 
 #include "imaging/icon_pixels.h"
 #include "text/unicode.h"

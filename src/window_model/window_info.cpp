@@ -1,4 +1,4 @@
-#include "windows_manager/window_info.h"
+#include "window_model/window_info.h"
 
 namespace nimbradock::wm {
 namespace {

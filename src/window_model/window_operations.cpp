@@ -1,4 +1,4 @@
-#include "windows_manager/window_operations.h"
+#include "window_model/window_operations.h"
 
 namespace nimbradock::wm {
 

@@ -3,7 +3,7 @@
 // of another program to the foreground, and minimising an application window.
 
 #include "os/desktop.h"
-#include "windows_manager/discovery.h"
+#include "window_model/discovery.h"
 
 namespace nimbradock::wm {
 

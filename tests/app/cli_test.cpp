@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/cli.h"
+#include "app/cli.h"
 
 namespace nimbradock {
 namespace {

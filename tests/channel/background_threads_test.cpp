@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/background_threads.h"
+#include "channel/background_threads.h"
 
 namespace nimbradock {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <thread>
 
-#include "../windows_manager/sim_fixture.h"
-#include "lib/dispatcher.h"
+#include "../window_model/sim_fixture.h"
+#include "app/command_bindings.h"
 
 namespace nimbradock {
 namespace {
@@ -14,24 +14,24 @@ using nlohmann::json;
 // A dispatcher over an empty simulated desktop whose test bodies echo what they decoded.
 class DispatcherTest : public ::testing::Test {
 protected:
-    DispatcherTest() : desktop(testing::make_sim_desktop(json::object())), app(desktop, events, executor), dispatcher(app)
+    DispatcherTest() : desktop(testing::make_sim_desktop(json::object())), app(desktop, events, executor), dispatcher(executor)
     {
-        bind_all_commands(dispatcher);
-        dispatcher.bind("set_dock_covered_by_fullscreen", [](const Args& args, AppContext&) -> CommandResult {
+        bind_all_commands(dispatcher, app);
+        dispatcher.bind("set_dock_covered_by_fullscreen", [](const Args& args) -> CommandResult {
             return Json{{"covered", args.boolean("covered")}, {"target", args.optional_handle("targetHwnd").value_or(0)}};
         });
-        dispatcher.bind("set_dock_toast_rect", [](const Args& args, AppContext&) -> CommandResult {
+        dispatcher.bind("set_dock_toast_rect", [](const Args& args) -> CommandResult {
             auto rect = args.optional_rect("rect");
             return rect ? Json{rect->left, rect->top, rect->right, rect->bottom} : Json(nullptr);
         });
-        dispatcher.bind("set_dock_position", [](const Args& args, AppContext&) -> CommandResult {
+        dispatcher.bind("set_dock_position", [](const Args& args) -> CommandResult {
             return Json{{"position", std::string(to_string(args.position("position")))},
                 {"barSize", args.optional_integer("barSize").value_or(-1)}};
         });
-        dispatcher.bind("get_window_z_order", [](const Args& args, AppContext&) -> CommandResult {
+        dispatcher.bind("get_window_z_order", [](const Args& args) -> CommandResult {
             return Json(args.handles("hwnds"));
         });
-        dispatcher.bind("expand_windows_to_work_area", [](const Args& args, AppContext&) -> CommandResult {
+        dispatcher.bind("expand_windows_to_work_area", [](const Args& args) -> CommandResult {
             Json slots = Json::array();
             for (const TileSlot& slot : args.tile_slots("slots"))
                 slots.push_back(to_json(slot));
@@ -114,7 +114,7 @@ TEST_F(DispatcherTest, MainCommandsRunInlineWorkerCommandsDoNot)
 {
     std::thread::id main_id = std::this_thread::get_id();
     std::thread::id ran_on;
-    dispatcher.bind("minimize_window", [&](const Args&, AppContext&) -> CommandResult {
+    dispatcher.bind("minimize_window", [&](const Args&) -> CommandResult {
         ran_on = std::this_thread::get_id();
         return Json(true);
     });
@@ -126,7 +126,7 @@ TEST_F(DispatcherTest, MainCommandsRunInlineWorkerCommandsDoNot)
     // A worker command whose body waits for a go-ahead: dispatch must return while it waits.
     std::promise<void> go;
     auto gate = go.get_future().share();
-    dispatcher.bind("activate_window", [&](const Args&, AppContext&) -> CommandResult {
+    dispatcher.bind("activate_window", [&](const Args&) -> CommandResult {
         gate.wait();
         return Json(std::hash<std::thread::id>{}(std::this_thread::get_id()) != std::hash<std::thread::id>{}(main_id));
     });
@@ -149,7 +149,7 @@ TEST_F(DispatcherTest, WorkerArgumentErrorsArriveAsynchronously)
 
 TEST_F(DispatcherTest, BodyFailuresBecomeErrorTexts)
 {
-    dispatcher.bind("minimize_all_app_windows", [](const Args&, AppContext&) -> CommandResult {
+    dispatcher.bind("minimize_all_app_windows", [](const Args&) -> CommandResult {
         throw std::runtime_error("boom");
     });
     auto result = dispatcher.call("minimize_all_app_windows", Json::object());
@@ -160,14 +160,11 @@ TEST_F(DispatcherTest, BodyFailuresBecomeErrorTexts)
 TEST(CommandTable, NamesAreUniqueAndBindingOutsideTheTableIsRefused)
 {
     std::set<std::string_view> names;
-    for (const CommandSpec& command : command_table())
+    for (const CommandEntry& command : command_table())
         EXPECT_TRUE(names.insert(command.name).second) << command.name;
     EXPECT_EQ(names.size(), 35u);
-    auto desktop = testing::make_sim_desktop(json::object());
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
     Executor executor;
-    AppContext app(desktop, events, executor);
-    Dispatcher dispatcher(app);
+    Dispatcher dispatcher(executor);
     EXPECT_THROW(dispatcher.bind("no_such_command", nullptr), std::logic_error);
 }
 

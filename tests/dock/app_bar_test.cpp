@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/app_bar.h"
-#include "lib/app_bar_list.h"
-#include "lib/dock_startup.h"
+#include "dock/app_bar.h"
+#include "dock/app_bar_list.h"
+#include "app/dock_lifecycle.h"
+#include "dock/dock_startup.h"
 #include "placement_fixture.h"
 
 namespace nimbradock {
@@ -48,7 +49,7 @@ TEST_P(Reservation, ReservesTheStripAlongTheEdgeAndFitsTheDockOverIt)
 {
     const ReserveCase& c = GetParam();
     load(dock_scenario({ { "taskbar", c.taskbar } }));
-    place_dock_at_startup(*app, kDock);
+    place_dock_at_startup(app->dock, kDock);
     EXPECT_EQ(
         call("set_dock_appbar", json { { "enabled", true }, { "position", c.position } }.dump().c_str()), nullptr);
 
@@ -60,7 +61,7 @@ TEST_P(Reservation, ReservesTheStripAlongTheEdgeAndFitsTheDockOverIt)
     EXPECT_EQ(world.app_bar_messages[1].rect, c.strip);
     EXPECT_EQ(work_area(), c.work_after) << "the work area was waited for";
     EXPECT_EQ(list_file_text(), "100");
-    const auto record = app->dock.app_bar.get();
+    const auto record = app->dock.state.app_bar.get();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->rect, c.strip);
     // The dock window was moved by the refit: over the work area and its own strip.
@@ -113,7 +114,7 @@ TEST_F(PlacementTest, AnUnchangedReservationIsNotNegotiatedAgain)
     EXPECT_EQ(app_bar_calls(SimAppBarCall::New), 1);
 
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 144; });
-    on_dock_scale_changed(*app);
+    on_dock_scale_changed(app->dock);
     EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect { 0, 0, 1920, 248 }));
 }
 
@@ -129,13 +130,13 @@ TEST_F(PlacementTest, WithReservationsOffNothingIsReserved)
 TEST_F(PlacementTest, TwoQuickRequestsNegotiateOnlyTheLatest)
 {
     load(dock_scenario());
-    app->dock.app_bar_enabled = true;
+    app->dock.state.app_bar_enabled = true;
     desktop->hold(os::sim::SimDesktop::Calls::AppBarMessages);
-    std::thread first([&] { request_app_bar(*app, kDock, DockPosition::Top, 165); });
+    std::thread first([&] { request_app_bar(app->dock, kDock, DockPosition::Top, 165); });
     desktop->wait_for_held_callers(os::sim::SimDesktop::Calls::AppBarMessages, 1);
     // The first request's thread holds the worker lock: these only leave their request.
-    request_app_bar(*app, kDock, DockPosition::Left, 200);
-    request_app_bar(*app, kDock, DockPosition::Right, 200);
+    request_app_bar(app->dock, kDock, DockPosition::Left, 200);
+    request_app_bar(app->dock, kDock, DockPosition::Right, 200);
     desktop->release(os::sim::SimDesktop::Calls::AppBarMessages);
     first.join();
 
@@ -143,8 +144,8 @@ TEST_F(PlacementTest, TwoQuickRequestsNegotiateOnlyTheLatest)
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].edge, os::AppBarEdge::Top);
     EXPECT_EQ(moves[1].edge, os::AppBarEdge::Right);
-    EXPECT_EQ(app->dock.app_bar.get()->edge, DockPosition::Right);
-    EXPECT_FALSE(app->dock.pending_app_bar.has_value());
+    EXPECT_EQ(app->dock.state.app_bar.get()->edge, DockPosition::Right);
+    EXPECT_FALSE(app->dock.state.pending_app_bar.has_value());
 }
 
 TEST_F(PlacementTest, ReleasingTwiceRemovesTheReservationOnce)
@@ -153,45 +154,45 @@ TEST_F(PlacementTest, ReleasingTwiceRemovesTheReservationOnce)
     call("set_dock_appbar", R"({"enabled":true})");
     ASSERT_EQ(work_area(), (os::Rect { 0, 165, 1920, 1040 }));
     call("set_dock_appbar", R"({"enabled":false})");
-    release_app_bar(*app);
+    release_app_bar(app->dock);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
-    EXPECT_FALSE(app->dock.app_bar.get());
-    EXPECT_FALSE(app->dock.app_bar_enabled.load());
+    EXPECT_FALSE(app->dock.state.app_bar.get());
+    EXPECT_FALSE(app->dock.state.app_bar_enabled.load());
     EXPECT_EQ(work_area(), (os::Rect { 0, 0, 1920, 1040 })) << "the release was waited for";
     EXPECT_FALSE(std::filesystem::exists(list_file())) << "an empty list deletes the file";
 }
 
 TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
 {
-    struct Shell : ShellWindow {
+    struct Shell : DockWindowControl {
         AppContext* app = nullptr;
         bool reserved_at_close = true;
-        void close_dock_window() override { reserved_at_close = app->dock.app_bar.get().has_value(); }
+        void close_dock_window() override { reserved_at_close = app->dock.state.app_bar.get().has_value(); }
         void minimize_dock_window() override { }
     } shell;
     load(dock_scenario());
     shell.app = app.get();
-    app->shell = &shell;
+    app->dock.window_control = &shell;
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_EQ(call("close_manager"), nullptr);
     EXPECT_FALSE(shell.reserved_at_close);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
-    release_app_bar(*app); // the end of the run loop finds nothing left
+    release_app_bar(app->dock); // the end of the run loop finds nothing left
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
 TEST_F(PlacementTest, TheShellHooksPlaceTheDockAndReleaseTheReservation)
 {
     load(dock_scenario());
-    install_dock_placement_hooks(*app);
-    app->hooks.before_dock_shown();
+    DockLifecycle lifecycle(*app);
+    app->hooks.before_dock_shown(kDock);
     EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 165 }));
     call("set_dock_appbar", R"({"enabled":true})");
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 120; });
     app->hooks.dock_scale_changed();
     EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect { 0, 0, 1920, 206 }));
-    app->hooks.release_app_bar();
+    app->hooks.way_out();
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
@@ -225,11 +226,11 @@ TEST_F(PlacementTest, AReservationOfAnotherWindowIsGivenUpFirst)
             },
             { "pid", 1 } } } } }));
     call("set_dock_appbar", R"({"enabled":true})");
-    request_app_bar(*app, kSecond, DockPosition::Top, 165);
+    request_app_bar(app->dock, kSecond, DockPosition::Top, 165);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove, kDock), 1);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::New, kSecond), 1);
     EXPECT_EQ(list_file_text(), "300");
-    EXPECT_EQ(app->dock.app_bar.get()->window, kSecond);
+    EXPECT_EQ(app->dock.state.app_bar.get()->window, kSecond);
 }
 
 TEST_F(PlacementTest, MovingToAnotherEdgeWaitsUntilTheOldStripIsReleased)
@@ -255,7 +256,7 @@ TEST_F(PlacementTest, AWorkAreaThatNeverChangesEndsTheWaitAfterSixtyReads)
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_GE(desktop->monitor_info_reads() - reads_before, 60);
     EXPECT_GE(desktop->clock().now() - start, 59 * std::chrono::milliseconds(8));
-    EXPECT_TRUE(app->dock.app_bar.get()) << "the work goes on";
+    EXPECT_TRUE(app->dock.state.app_bar.get()) << "the work goes on";
 }
 
 TEST_F(PlacementTest, DisablingWhileTheWorkerWaitsRemovesTheNewReservation)
@@ -264,13 +265,13 @@ TEST_F(PlacementTest, DisablingWhileTheWorkerWaitsRemovesTheNewReservation)
     desktop->hold(os::sim::SimDesktop::Calls::AppBarMessages);
     std::thread enabling([&] { call("set_dock_appbar", R"({"enabled":true})"); });
     desktop->wait_for_held_callers(os::sim::SimDesktop::Calls::AppBarMessages, 1);
-    release_app_bar(*app); // the worker holds the lock and nothing is reserved yet
+    release_app_bar(app->dock); // the worker holds the lock and nothing is reserved yet
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 0);
     desktop->release(os::sim::SimDesktop::Calls::AppBarMessages);
     enabling.join();
 
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
-    EXPECT_FALSE(app->dock.app_bar.get());
+    EXPECT_FALSE(app->dock.state.app_bar.get());
     EXPECT_FALSE(std::filesystem::exists(list_file()));
 }
 
@@ -279,15 +280,15 @@ TEST_F(PlacementTest, AMonitorThatCannotBeReadSkipsTheRequest)
     load(dock_scenario({ { "monitors", { { { "rect", { 0, 0, 1920, 1080 } }, { "info_fails", true } } } } }));
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_TRUE(desktop->snapshot().app_bar_messages.empty());
-    EXPECT_FALSE(app->dock.app_bar.get());
+    EXPECT_FALSE(app->dock.state.app_bar.get());
 }
 
 TEST_F(PlacementTest, WithoutATemporaryDirectoryTheReservationStillWorks)
 {
     load(dock_scenario({ { "temp_directory", "/nonexistent/nimbradock-test" } }));
     call("set_dock_appbar", R"({"enabled":true})");
-    EXPECT_TRUE(app->dock.app_bar.get());
-    release_app_bar(*app);
+    EXPECT_TRUE(app->dock.state.app_bar.get());
+    release_app_bar(app->dock);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
@@ -305,7 +306,7 @@ json desktop_with_icons()
 TEST_F(PlacementTest, AReservationMovesDesktopIconsOutFromUnderTheStrip)
 {
     load(desktop_with_icons());
-    place_dock_at_startup(*app, kDock);
+    place_dock_at_startup(app->dock, kDock);
     call("set_dock_appbar", R"({"enabled":true})");
     app->background.wait_all();
     const auto world = desktop->snapshot();
@@ -314,13 +315,13 @@ TEST_F(PlacementTest, AReservationMovesDesktopIconsOutFromUnderTheStrip)
     EXPECT_EQ(world.icon_moves[0].position, (os::Point { 0, 300 }));
     EXPECT_EQ(world.icon_moves[1].name, "Notes");
     EXPECT_EQ(world.icon_moves[1].position, (os::Point { 0, 400 }));
-    EXPECT_FALSE(app->dock.desktop_icon_job.load());
+    EXPECT_FALSE(app->dock.state.desktop_icon_job.load());
 }
 
 TEST_F(PlacementTest, TwoQuickAppBarChangesStartOneIconJob)
 {
     load(desktop_with_icons());
-    place_dock_at_startup(*app, kDock);
+    place_dock_at_startup(app->dock, kDock);
     desktop->hold(os::sim::SimDesktop::Calls::FolderView);
     call("set_dock_appbar", R"({"enabled":true})");
     desktop->wait_for_held_callers(os::sim::SimDesktop::Calls::FolderView, 1);

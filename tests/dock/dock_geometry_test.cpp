@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../windows_manager/sim_fixture.h"
-#include "lib/dock_geometry.h"
+#include "../window_model/sim_fixture.h"
+#include "dock/dock_geometry.h"
 #include "placement_fixture.h"
 
 namespace nimbradock {
@@ -141,9 +141,9 @@ TEST(DockArea, WithoutReservationExtendsTheDocksEdgeWhenTheDockIsOnThatMonitor)
             { "monitors", { { { "rect", { 0, 0, 1920, 1080 } }, { "work", { 0, 2, 1920, 1080 } } } } } }));
     DockState dock;
     EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 })) << "no dock window known yet";
-    dock.dock_window = kDock;
+    dock.update([](DockPlacement& p) { p.window = kDock; });
     EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1080 }));
-    dock.store_position(DockPosition::Left);
+    dock.update([](DockPlacement& p) { p.position = DockPosition::Left; });
     EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 }))
         << "the left edge is the monitor's already";
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/dock_startup.h"
+#include "dock/dock_startup.h"
 #include "placement_fixture.h"
 
 namespace nimbradock {
@@ -106,12 +106,12 @@ TEST_F(PlacementTest, SetDockSizesHoldsTheSizesInRangeAndMovesNothing)
 {
     load(dock_scenario());
     EXPECT_EQ(call("set_dock_sizes", R"({"height":10,"width":5000})"), nullptr);
-    EXPECT_EQ(app->dock.bar_height.load(), 102);
-    EXPECT_EQ(app->dock.bar_width.load(), 420);
+    EXPECT_EQ(placement().bar_height, 102);
+    EXPECT_EQ(placement().bar_width, 420);
     EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1280, 165 }));
     call("set_dock_sizes", R"({"height":250,"width":300})");
-    EXPECT_EQ(app->dock.bar_height.load(), 250);
-    EXPECT_EQ(app->dock.bar_width.load(), 300);
+    EXPECT_EQ(placement().bar_height, 250);
+    EXPECT_EQ(placement().bar_width, 300);
     call("set_dock_position", R"({"position":"left"})");
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 300, 1040 }));
 }
@@ -123,7 +123,7 @@ TEST_F(PlacementTest, ExpandingShowsTheWholeAreaAndCollapsingTheStrip)
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_EQ(region_box().kind, os::RegionKind::Complex);
     EXPECT_TRUE(topmost(window()));
-    EXPECT_EQ(app->dock.current_position(), DockPosition::Bottom);
+    EXPECT_EQ(placement().position, DockPosition::Bottom);
 
     EXPECT_EQ(call("set_dock_expanded", R"({"expanded":false})"), true);
     EXPECT_EQ(region_box().box, (os::Rect { 0, 875, 1920, 1040 })) << "the stored position is used";
@@ -139,13 +139,13 @@ TEST_F(PlacementTest, SetDockPositionWhileExpandedOnlyStoresThePosition)
     EXPECT_EQ(after.rect, before.rect);
     EXPECT_EQ(after.region, before.region);
     EXPECT_EQ(after.region_sets, before.region_sets);
-    EXPECT_EQ(app->dock.current_position(), DockPosition::Right);
+    EXPECT_EQ(placement().position, DockPosition::Right);
 }
 
 TEST_F(PlacementTest, EveryPlacementCommandAnswersFalseWithoutADockWindow)
 {
     load(dock_scenario());
-    app->dock_window = 999;
+    set_dock_window(999);
     const std::pair<const char*, const char*> calls[] = {
         { "set_dock_position", R"({"position":"top"})" },
         { "set_dock_expanded", R"({"expanded":true})" },
@@ -179,8 +179,8 @@ TEST_F(PlacementTest, CoveringPutsTheDockDirectlyBelowItsTargetAndHandsItTheFore
     EXPECT_EQ(window_below(z_order(), kFullscreen), kDock);
     EXPECT_FALSE(topmost(window()));
     EXPECT_EQ(desktop->foreground_window(), kFullscreen);
-    EXPECT_TRUE(app->dock.covered.load());
-    EXPECT_EQ(app->dock.fullscreen_target.load(), kFullscreen);
+    EXPECT_TRUE(placement().covered);
+    EXPECT_EQ(placement().fullscreen_target, kFullscreen);
 
     // A placement while covered keeps the dock below its target.
     call("set_dock_position", R"({"position":"bottom"})");
@@ -190,8 +190,8 @@ TEST_F(PlacementTest, CoveringPutsTheDockDirectlyBelowItsTargetAndHandsItTheFore
     EXPECT_EQ(call("set_dock_covered_by_fullscreen", R"({"covered":false})"), true);
     EXPECT_TRUE(topmost(window()));
     EXPECT_EQ(z_order().front(), kDock);
-    EXPECT_FALSE(app->dock.covered.load());
-    EXPECT_EQ(app->dock.fullscreen_target.load(), os::kNoWindow);
+    EXPECT_FALSE(placement().covered);
+    EXPECT_EQ(placement().fullscreen_target, os::kNoWindow);
 }
 
 TEST_F(PlacementTest, CoveringAnElevatedWindowDoesNotHandItTheForeground)
@@ -227,8 +227,8 @@ TEST_F(PlacementTest, TheFullscreenOverlayEndsTheCoveredPlacement)
     load(with_other_windows());
     call("set_dock_covered_by_fullscreen", R"({"covered":true,"targetHwnd":200})");
     EXPECT_EQ(call("set_dock_fullscreen_overlay", R"({"fullscreen":true})"), true);
-    EXPECT_FALSE(app->dock.covered.load());
-    EXPECT_EQ(app->dock.fullscreen_target.load(), os::kNoWindow);
+    EXPECT_FALSE(placement().covered);
+    EXPECT_EQ(placement().fullscreen_target, os::kNoWindow);
     EXPECT_TRUE(topmost(window()));
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_EQ(call("set_dock_fullscreen_overlay", R"({"fullscreen":false})"), true);
@@ -241,8 +241,8 @@ TEST_F(PlacementTest, DockManagerToTopReturnsToTheBarFromAnyPlacement)
     call("set_dock_expanded", R"({"expanded":true})");
     call("set_dock_covered_by_fullscreen", R"({"covered":true,"targetHwnd":200})");
     EXPECT_EQ(call("dock_manager_to_top", R"({"barHeight":120,"position":"top"})"), true);
-    EXPECT_FALSE(app->dock.expanded.load());
-    EXPECT_FALSE(app->dock.covered.load());
+    EXPECT_FALSE(placement().expanded);
+    EXPECT_FALSE(placement().covered);
     EXPECT_TRUE(topmost(window()));
     EXPECT_EQ(z_order().front(), kDock);
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 120 }));
@@ -272,7 +272,7 @@ TEST_F(PlacementTest, TheNoticeRectangleIsClickableToo)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call("set_dock_toast_rect", c.args), nullptr);
-        EXPECT_EQ(app->dock.notice_rect.get().has_value(), c.notice_kept) << c.args;
+        EXPECT_EQ(app->dock.state.notice_rect.get().has_value(), c.notice_kept) << c.args;
         EXPECT_EQ(region_box().box, c.notice_kept ? (os::Rect { 0, 0, 1920, 350 }) : (os::Rect { 0, 0, 1920, 165 }))
             << c.args;
     }
@@ -307,13 +307,15 @@ TEST_F(PlacementTest, MinimizeManagerMinimisesTheDockWindow)
 TEST_F(PlacementTest, StartUpPlacesTheBarTopmostWithoutTakingTheFocus)
 {
     load(with_other_windows({ { "foreground", kOther } }));
-    app->dock_window = os::kNoWindow;
-    app->dock.position = 7; // read as top, and written back so
-    app->dock.covered = true;
-    ASSERT_TRUE(place_dock_at_startup(*app, kDock));
-    EXPECT_EQ(app->dock_window.load(), kDock);
-    EXPECT_EQ(app->dock.position.load(), 0);
-    EXPECT_FALSE(app->dock.covered.load());
+    app->dock.state.update([](DockPlacement& p) {
+        p.window = os::kNoWindow;
+        p.position = static_cast<DockPosition>(7); // read as top, and stored so
+        p.covered = true;
+    });
+    ASSERT_TRUE(place_dock_at_startup(app->dock, kDock));
+    EXPECT_EQ(placement().window, kDock);
+    EXPECT_EQ(placement().position, DockPosition::Top);
+    EXPECT_FALSE(placement().covered);
     EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 165 }));
     EXPECT_TRUE(topmost(window()));
@@ -323,22 +325,22 @@ TEST_F(PlacementTest, StartUpPlacesTheBarTopmostWithoutTakingTheFocus)
 TEST_F(PlacementTest, AScaleChangeResizesTheBarAndKeepsThePlacement)
 {
     load(with_other_windows());
-    place_dock_at_startup(*app, kDock);
+    place_dock_at_startup(app->dock, kDock);
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 144; });
-    on_dock_scale_changed(*app);
+    on_dock_scale_changed(app->dock);
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 248 }));
 
     call("set_dock_covered_by_fullscreen", R"({"covered":true,"targetHwnd":200})");
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 96; });
-    on_dock_scale_changed(*app);
+    on_dock_scale_changed(app->dock);
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 165 }));
     EXPECT_FALSE(topmost(window())) << "still covered";
 
     call("set_dock_expanded", R"({"expanded":true})");
-    on_dock_scale_changed(*app);
+    on_dock_scale_changed(app->dock);
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_TRUE(topmost(window()));
-    EXPECT_FALSE(app->dock.covered.load());
+    EXPECT_FALSE(placement().covered);
 }
 
 } // namespace

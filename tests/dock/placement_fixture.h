@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "lib/dispatcher.h"
+#include "app/command_bindings.h"
 #include "os/sim/sim_desktop.h"
 
 namespace nimbradock::os {
@@ -80,10 +80,18 @@ protected:
             world->temp_directory = temp_dir.string();
         desktop = std::make_unique<os::sim::SimDesktop>(std::move(*world));
         app = std::make_unique<AppContext>(*desktop, events, executor);
-        app->dock_window = kDock;
-        dispatcher = std::make_unique<Dispatcher>(*app);
-        bind_all_commands(*dispatcher);
+        set_dock_window(kDock);
+        dispatcher = std::make_unique<Dispatcher>(executor);
+        bind_all_commands(*dispatcher, *app);
     }
+
+    // Names the window the dock commands act on, as the shell or `invoke --dock-window` does.
+    void set_dock_window(os::WindowHandle window)
+    {
+        app->dock.state.update([window](DockPlacement& p) { p.window = window; });
+    }
+
+    DockPlacement placement() const { return app->dock.state.placement(); }
 
     Json call(std::string_view command, const char* args = "{}")
     {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows_manager/sim_fixture.h"
+#include "window_model/sim_fixture.h"
 
 namespace nimbradock::os::sim {
 namespace {

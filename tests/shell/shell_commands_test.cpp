@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/version.h"
+#include "app/version.h"
 
 namespace nimbradock::shell {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "picture_checks.h"
 #include "sim_fixture.h"
-#include "windows_manager/capture.h"
-#include "windows_manager/direct_capture.h"
+#include "window_model/capture.h"
+#include "window_model/direct_capture.h"
 
 namespace nimbradock::wm {
 namespace {
@@ -53,7 +53,7 @@ struct CaptureDesk {
     RecentlyPlaced placed;
     std::atomic<std::int32_t> bar_height{165};
     std::atomic<std::int32_t> bar_width{200};
-    Capture capture{discovery, placed, BarSizes{bar_height, bar_width}};
+    Capture capture{discovery, placed, [this] { return BarThickness{bar_height.load(), bar_width.load()}; }};
 };
 
 bool near_content_colour(const std::vector<std::uint8_t>& rgb, std::size_t pixel)

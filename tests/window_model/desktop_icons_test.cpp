@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
-#include "windows_manager/desktop_icon_grid.h"
-#include "windows_manager/desktop_icons.h"
+#include "window_model/desktop_icon_grid.h"
+#include "window_model/desktop_icons.h"
 
 namespace nimbradock::wm {
 namespace {

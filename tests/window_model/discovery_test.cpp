@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "sim_fixture.h"
-#include "windows_manager/discovery.h"
+#include "window_model/discovery.h"
 
 namespace nimbradock::wm {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "picture_checks.h"
 #include "sim_fixture.h"
-#include "windows_manager/window_icons.h"
+#include "window_model/window_icons.h"
 
 namespace nimbradock::wm {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
-#include "windows_manager/process_identity.h"
+#include "window_model/process_identity.h"
 
 namespace nimbradock::wm {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "sim_fixture.h"
-#include "windows_manager/capture.h"
-#include "windows_manager/watcher.h"
+#include "window_model/capture.h"
+#include "window_model/watcher.h"
 
 namespace nimbradock::wm {
 namespace {
@@ -256,7 +256,7 @@ TEST(WatcherRecords, CarryIconsAndThumbnails)
     RecentlyPlaced placed;
     std::atomic<std::int32_t> height{165};
     std::atomic<std::int32_t> width{200};
-    Capture capture(discovery, placed, BarSizes{height, width});
+    Capture capture(discovery, placed, [&] { return BarThickness{height.load(), width.load()}; });
     std::vector<nlohmann::ordered_json> changed;
     WindowWatcher watcher(discovery, capture, [&](std::string_view name, const nlohmann::ordered_json& payload) {
         if (name == kWindowsChangedEvent)

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "../windows_manager/sim_fixture.h"
-#include "lib/dispatcher.h"
+#include "sim_fixture.h"
+#include "window_model/window_commands.h"
 
 namespace nimbradock {
 namespace {
@@ -44,15 +44,14 @@ json minimised(os::WindowHandle handle, json overrides = json::object())
 
 // The command channel over a simulated desktop, as the view would use it.
 struct SimChannel {
-    explicit SimChannel(const json& scenario) : desktop(testing::make_sim_desktop(scenario)), app(desktop, events, executor)
+    explicit SimChannel(const json& scenario) : desktop(testing::make_sim_desktop(scenario))
     {
-        bind_all_commands(dispatcher);
+        wm::bind_window_commands(dispatcher, windows);
     }
     os::sim::SimDesktop desktop;
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
     Executor executor;
-    AppContext app;
-    Dispatcher dispatcher{app};
+    wm::WindowModel windows{desktop, [] { return wm::BarThickness{165, 200}; }};
+    Dispatcher dispatcher{executor};
 };
 
 struct ActionCase {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
-#include "windows_manager/window_operations.h"
+#include "window_model/window_operations.h"
 
 namespace nimbradock::wm {
 namespace {

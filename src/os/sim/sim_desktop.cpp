@@ -32,6 +32,17 @@ void SimClock::sleep_for(Duration duration)
     std::this_thread::yield();
 }
 
+bool SimClock::sleep_for(Duration duration, std::stop_token stop)
+{
+    if (m_real_time.load())
+        return wait_unless_stopped(duration, stop);
+    if (stop.stop_requested())
+        return false;
+    advance(duration);
+    std::this_thread::yield();
+    return !stop.stop_requested();
+}
+
 void SimClock::follow_real_time()
 {
     m_real_start.store(real_ticks());

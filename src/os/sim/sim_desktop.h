@@ -18,6 +18,7 @@ class SimClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleep_for(Duration duration) override;
+    bool sleep_for(Duration duration, std::stop_token stop) override;
     void advance(Duration duration);
     // From now on, time passes as on the machine's clock and sleeping really waits.
     void follow_real_time();

@@ -32,7 +32,7 @@ void call_hook(const std::function<void()>& hook, const char* what) noexcept
 
 }  // namespace
 
-DockWindow::DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
+DockWindow::DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
     ShellHooks& hooks, std::function<void()> on_gone)
     : m_hooks(hooks), m_on_gone(std::move(on_gone))
 {
@@ -89,22 +89,22 @@ void DockWindow::minimize_dock_window()
         gtk_window_iconify(m_window);
 }
 
-void DockWindow::release_app_bar() noexcept
+void DockWindow::take_way_out() noexcept
 {
-    call_hook(m_hooks.release_app_bar, "releasing the screen reservation");
+    call_hook(m_hooks.way_out, "ending the dock's work");
 }
 
 gboolean DockWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept
 {
     // Close requested: the reservation goes first; the close itself goes ahead.
-    static_cast<DockWindow*>(self)->release_app_bar();
+    static_cast<DockWindow*>(self)->take_way_out();
     return FALSE;
 }
 
 void DockWindow::on_destroy(GtkWidget*, gpointer self) noexcept
 {
     auto* dock = static_cast<DockWindow*>(self);
-    dock->release_app_bar();
+    dock->take_way_out();
     dock->m_window = nullptr;
     dock->m_view = nullptr;
     call_hook(dock->m_on_gone, "ending after the dock window closed");

@@ -22,7 +22,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 #include "shell/bridge_message.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/shell_commands.h"

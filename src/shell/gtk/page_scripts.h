@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/event_emitter.h"
+#include "channel/event_emitter.h"
 
 namespace nimbradock::shell::gtk {
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/selftest.h"
+#include "dock_probe.h"
 
 #include <glib-unix.h>
 

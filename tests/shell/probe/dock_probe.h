@@ -1,5 +1,6 @@
 #pragma once
-// The probe the GUI test drives, on only when NIMBRADOCK_SELFTEST is set:
+// The probe the GUI test drives (tests/shell/gui_test.sh), in the probe program only, in the mode
+// NIMBRADOCK_SELFTEST names:
 //   "bridge":  reports what the dock page rendered from its get_windows call, marks local
 //              storage, puts a frame of another origin into the page and opens two popups of
 //              another origin, each of which tries every way to reach the command channel and
@@ -23,7 +24,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/event_emitter.h"
+#include "channel/event_emitter.h"
 #include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/page_channel.h"
 #include "shell/gtk/popup_windows.h"

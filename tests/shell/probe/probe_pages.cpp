@@ -1,4 +1,4 @@
-#include "shell/gtk/selftest.h"
+#include "dock_probe.h"
 
 // The probe pages: another origin, trying every way to reach the command channel.
 
