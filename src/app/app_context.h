@@ -20,8 +20,8 @@ namespace nimbradock {
 struct ShellHooks {
     // The dock window exists and is about to be shown; it becomes the window the dock commands act on.
     std::function<void(os::WindowHandle)> before_dock_shown;
-    std::function<void()> after_dock_shown;    // start of background work
-    std::function<void()> dock_scale_changed;  // the dock window's scale factor changed
+    std::function<void()> after_dock_shown; // start of background work
+    std::function<void()> dock_scale_changed; // the dock window's scale factor changed
     // Every way out (window closed or destroyed, run loop ended, tray Quit, a stop signal), before
     // the pools are joined: background work ends and the reservation goes.
     std::function<void()> way_out;
@@ -43,4 +43,4 @@ struct AppContext {
     BackgroundThreads background;
 };
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "app/desktop_choice.h"
 #include "app/command_bindings.h"
+#include "app/desktop_choice.h"
 #include "app/window_watcher_thread.h"
 
 namespace nimbradock {
@@ -148,8 +148,8 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
         }
     }
     // A lone command may be one that needs no desktop; a chain or a watch needs one.
-    const std::string_view lone_command =
-        options->calls.size() == 1 ? std::string_view(options->calls.front().command) : std::string_view();
+    const std::string_view lone_command
+        = options->calls.size() == 1 ? std::string_view(options->calls.front().command) : std::string_view();
     auto desktop = open_desktop(options->desktop, lone_command);
     if (!desktop) {
         err << "nimbradock invoke: " << desktop.error() << "\n";

@@ -18,4 +18,4 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 std::string usage_text();
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -12,4 +12,4 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
     bind_sign_in_commands(dispatcher, app.executor);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

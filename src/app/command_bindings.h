@@ -34,4 +34,4 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app);
 // The sign-in commands (sign_in_commands.cpp).
 void bind_sign_in_commands(Dispatcher& dispatcher, Executor& executor);
 
-}  // namespace nimbradock
+} // namespace nimbradock

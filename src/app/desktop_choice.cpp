@@ -14,16 +14,18 @@ bool needs_desktop(std::string_view command)
     return entry == nullptr || entry->uses_desktop == UsesDesktop::Yes;
 }
 
-}  // namespace
+} // namespace
 
-std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice, std::string_view command)
+std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(
+    const std::string& choice, std::string_view command)
 {
     if (choice.empty()) {
         auto native = os::make_native_desktop();
         if (!native && !command.empty() && !needs_desktop(command))
-            return std::make_unique<os::sim::SimDesktop>(os::sim::SimWorld{});
+            return std::make_unique<os::sim::SimDesktop>(os::sim::SimWorld {});
         if (!native)
-            return std::unexpected(std::string("this platform has no real desktop backend yet; use --desktop sim:FILE"));
+            return std::unexpected(
+                std::string("this platform has no real desktop backend yet; use --desktop sim:FILE"));
         return native;
     }
     constexpr std::string_view kSimPrefix = "sim:";
@@ -35,4 +37,4 @@ std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std:
     return std::make_unique<os::sim::SimDesktop>(std::move(*world));
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

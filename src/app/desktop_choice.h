@@ -13,6 +13,7 @@ namespace nimbradock {
 
 // `command` names what the desktop is for: commands that never ask the desktop anything (the
 // browser sign-in) also run where the platform has no real desktop backend.
-std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(const std::string& choice, std::string_view command = {});
+std::expected<std::unique_ptr<os::Desktop>, std::string> open_desktop(
+    const std::string& choice, std::string_view command = {});
 
-}  // namespace nimbradock
+} // namespace nimbradock

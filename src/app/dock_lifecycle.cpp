@@ -6,7 +6,8 @@
 
 namespace nimbradock {
 
-DockLifecycle::DockLifecycle(AppContext& app) : m_app(app)
+DockLifecycle::DockLifecycle(AppContext& app)
+    : m_app(app)
 {
     app.hooks.before_dock_shown = [this](os::WindowHandle window) { place_dock_at_startup(m_app.dock, window); };
     app.hooks.after_dock_shown = [this] {
@@ -22,7 +23,7 @@ DockLifecycle::DockLifecycle(AppContext& app) : m_app(app)
 
 DockLifecycle::~DockLifecycle()
 {
-    m_app.hooks = ShellHooks{};
+    m_app.hooks = ShellHooks {};
     m_watcher.reset();
 }
 
@@ -34,4 +35,4 @@ void end_dock_work(AppContext& app)
     release_app_bar(app.dock);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

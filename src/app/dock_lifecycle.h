@@ -28,4 +28,4 @@ private:
 // Every way out calls this before the pools are joined; safe to call more than once.
 void end_dock_work(AppContext& app);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -1,7 +1,7 @@
 // Bodies of the sign-in commands: the browser sign-in through the loopback server.
 
-#include "browser_auth/browser_sign_in.h"
 #include "app/command_bindings.h"
+#include "browser_auth/browser_sign_in.h"
 
 namespace nimbradock {
 namespace {

@@ -8,8 +8,8 @@ wm::WindowWatcher::Emit watcher_emit(EventEmitter& events)
 }
 
 WatcherThread::WatcherThread(AppContext& app)
-    : m_watcher(app.windows.discovery, app.windows.capture, watcher_emit(app.events)),
-      m_thread([this](std::stop_token stop) { m_watcher.run([&stop] { return !stop.stop_requested(); }, stop); })
+    : m_watcher(app.windows.discovery, app.windows.capture, watcher_emit(app.events))
+    , m_thread([this](std::stop_token stop) { m_watcher.run([&stop] { return !stop.stop_requested(); }, stop); })
 {
 }
 
@@ -23,4 +23,4 @@ std::unique_ptr<WatcherThread> start_window_watcher(AppContext& app)
     return std::make_unique<WatcherThread>(app);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

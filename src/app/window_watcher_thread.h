@@ -30,4 +30,4 @@ private:
 // The emitter's sink for watcher events.
 wm::WindowWatcher::Emit watcher_emit(EventEmitter& events);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -1,9 +1,9 @@
 #include "channel/command_args.h"
 
-#include "browser_auth/firebase_web_config.h"
-
 #include <limits>
 #include <stdexcept>
+
+#include "browser_auth/firebase_web_config.h"
 
 namespace nimbradock {
 namespace {
@@ -32,12 +32,13 @@ std::expected<std::int64_t, std::string> decode_handle(const Json& value)
 std::expected<std::int32_t, std::string> decode_int(const Json& value)
 {
     auto number = decode_handle(value);
-    if (!number || *number < std::numeric_limits<std::int32_t>::min() || *number > std::numeric_limits<std::int32_t>::max())
+    if (!number || *number < std::numeric_limits<std::int32_t>::min()
+        || *number > std::numeric_limits<std::int32_t>::max())
         return std::unexpected("expected a 32-bit integer, got " + describe(value));
     return static_cast<std::int32_t>(*number);
 }
 
-template <typename T, typename F>
+template<typename T, typename F>
 std::expected<std::vector<T>, std::string> decode_array(const Json& value, std::string_view what, F element)
 {
     if (!value.is_array())
@@ -69,8 +70,8 @@ std::expected<TileSlot, std::string> decode_tile_slot(const Json& value)
     if (!handle)
         return std::unexpected("hwnd: " + handle.error());
     slot.hwnd = *handle;
-    const std::pair<const char*, float*> fractions[] = {
-        {"x_pct", &slot.x_pct}, {"y_pct", &slot.y_pct}, {"w_pct", &slot.w_pct}, {"h_pct", &slot.h_pct}};
+    const std::pair<const char*, float*> fractions[]
+        = { { "x_pct", &slot.x_pct }, { "y_pct", &slot.y_pct }, { "w_pct", &slot.w_pct }, { "h_pct", &slot.h_pct } };
     for (const auto& [key, target] : fractions) {
         if (!value.contains(key))
             return std::unexpected(std::string("missing ") + key);
@@ -126,7 +127,7 @@ Decoded decode_value(ArgType type, const Json& value)
         if (!numbers)
             return std::unexpected(numbers.error());
         const auto& n = *numbers;
-        return ArgValue(os::Rect{n[0], n[1], n[2], n[3]});
+        return ArgValue(os::Rect { n[0], n[1], n[2], n[3] });
     }
     case ArgType::TileSlots:
         return wrap(decode_array<TileSlot>(value, "tile slots", decode_tile_slot));
@@ -136,19 +137,21 @@ Decoded decode_value(ArgType type, const Json& value)
     return std::unexpected(std::string("unsupported argument type"));
 }
 
-}  // namespace
+} // namespace
 
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason)
 {
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
-std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<Parameter>& parameters, const Json& args)
+std::expected<Args, std::string> decode_args(
+    std::string_view command, const std::vector<Parameter>& parameters, const Json& args)
 {
     static const Json kNoArgs = Json::object();
     const Json& object = args.is_null() ? kNoArgs : args;
     if (!object.is_object())
-        return std::unexpected("invalid args for command `" + std::string(command) + "`: expected a JSON object, got " + describe(args));
+        return std::unexpected(
+            "invalid args for command `" + std::string(command) + "`: expected a JSON object, got " + describe(args));
     Args decoded;
     for (const Parameter& arg : parameters) {
         const std::string key(arg.key);
@@ -156,7 +159,7 @@ std::expected<Args, std::string> decode_args(std::string_view command, const std
         if (!given) {
             if (arg.presence == Presence::Required)
                 return std::unexpected(argument_error(command, arg.key, "missing required key"));
-            decoded.set(arg.key, std::monostate{});
+            decoded.set(arg.key, std::monostate {});
             continue;
         }
         auto value = decode_value(arg.type, object[key]);
@@ -167,8 +170,7 @@ std::expected<Args, std::string> decode_args(std::string_view command, const std
     return decoded;
 }
 
-template <typename T>
-const T& Args::get(std::string_view key) const
+template<typename T> const T& Args::get(std::string_view key) const
 {
     auto found = m_values.find(key);
     // A body asking for a key or type its table row does not declare is a programming error.
@@ -177,8 +179,7 @@ const T& Args::get(std::string_view key) const
     return std::get<T>(found->second);
 }
 
-template <typename T>
-std::optional<T> Args::optional(std::string_view key) const
+template<typename T> std::optional<T> Args::optional(std::string_view key) const
 {
     auto found = m_values.find(key);
     if (found == m_values.end() || !std::holds_alternative<T>(found->second))
@@ -203,4 +204,4 @@ template std::optional<std::string> Args::optional(std::string_view) const;
 template std::optional<DockPosition> Args::optional(std::string_view) const;
 template std::optional<os::Rect> Args::optional(std::string_view) const;
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -14,16 +14,16 @@
 namespace nimbradock {
 
 enum class ArgType {
-    Handle,          // signed 64-bit window handle
-    Handles,         // array of handles
-    Int,             // signed 32-bit integer
+    Handle, // signed 64-bit window handle
+    Handles, // array of handles
+    Int, // signed 32-bit integer
     Bool,
     Text,
-    Texts,           // array of text
-    Position,        // DockPosition
-    Rect,            // [left, top, right, bottom], each an int
-    TileSlots,       // array of TileSlot
-    FirebaseConfig,  // the identity project's web configuration, six required text fields
+    Texts, // array of text
+    Position, // DockPosition
+    Rect, // [left, top, right, bottom], each an int
+    TileSlots, // array of TileSlot
+    FirebaseConfig, // the identity project's web configuration, six required text fields
 };
 
 enum class Presence { Required, Optional };
@@ -34,8 +34,8 @@ struct Parameter {
     Presence presence = Presence::Required;
 };
 
-using ArgValue = std::variant<std::monostate, std::int64_t, std::vector<std::int64_t>, std::int32_t, bool,
-    std::string, std::vector<std::string>, DockPosition, os::Rect, std::vector<TileSlot>, Json>;
+using ArgValue = std::variant<std::monostate, std::int64_t, std::vector<std::int64_t>, std::int32_t, bool, std::string,
+    std::vector<std::string>, DockPosition, os::Rect, std::vector<TileSlot>, Json>;
 
 // The decoded arguments of one command call. Accessors are typed by the table; an optional
 // argument that was null or left out reads as nothing.
@@ -64,19 +64,18 @@ public:
     void set(std::string_view key, ArgValue value) { m_values[std::string(key)] = std::move(value); }
 
 private:
-    template <typename T>
-    const T& get(std::string_view key) const;
-    template <typename T>
-    std::optional<T> optional(std::string_view key) const;
+    template<typename T> const T& get(std::string_view key) const;
+    template<typename T> std::optional<T> optional(std::string_view key) const;
 
     std::map<std::string, ArgValue, std::less<>> m_values;
 };
 
 // Decodes `args` (a JSON object, or null for none) by `parameters` in order. The first argument that
 // is missing or does not decode gives the argument error, which names command, key and reason.
-std::expected<Args, std::string> decode_args(std::string_view command, const std::vector<Parameter>& parameters, const Json& args);
+std::expected<Args, std::string> decode_args(
+    std::string_view command, const std::vector<Parameter>& parameters, const Json& args);
 
 // The argument error text.
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -25,7 +25,8 @@ struct CommandEntry {
 const std::vector<CommandEntry>& command_table();
 const CommandEntry* find_command(std::string_view name);
 
-// The table as JSON: [{name, runs, args: [{key, type, optional}], usesDesktop}], for tools and the view's contract test.
+// The table as JSON: [{name, runs, args: [{key, type, optional}], usesDesktop}], for tools and the view's contract
+// test.
 Json command_table_json();
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -6,14 +6,14 @@
 namespace nimbradock {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, DockPosition>, 4> kPositions = {{
-    {"top", DockPosition::Top},
-    {"bottom", DockPosition::Bottom},
-    {"left", DockPosition::Left},
-    {"right", DockPosition::Right},
-}};
+constexpr std::array<std::pair<std::string_view, DockPosition>, 4> kPositions = { {
+    { "top", DockPosition::Top },
+    { "bottom", DockPosition::Bottom },
+    { "left", DockPosition::Left },
+    { "right", DockPosition::Right },
+} };
 
-}  // namespace
+} // namespace
 
 std::optional<DockPosition> parse_dock_position(std::string_view text)
 {
@@ -44,4 +44,4 @@ Json to_json(const TileSlot& slot)
     return json;
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -29,4 +29,4 @@ struct TileSlot {
 
 Json to_json(const TileSlot& slot);
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -12,7 +12,10 @@ std::string unknown_command_error(std::string_view name)
     return "command " + std::string(name) + " not found";
 }
 
-Dispatcher::Dispatcher(Executor& executor) : m_executor(executor) {}
+Dispatcher::Dispatcher(Executor& executor)
+    : m_executor(executor)
+{
+}
 
 void Dispatcher::bind(std::string_view name, CommandBody body)
 {
@@ -65,4 +68,4 @@ CommandResult Dispatcher::call(std::string_view name, const Json& args)
     return result.get();
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

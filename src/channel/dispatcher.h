@@ -51,4 +51,4 @@ private:
 // The failure the shell gives for a name outside the table.
 std::string unknown_command_error(std::string_view name);
 
-}  // namespace nimbradock
+} // namespace nimbradock

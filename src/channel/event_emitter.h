@@ -22,7 +22,10 @@ public:
 class CallbackEmitter final : public EventEmitter {
 public:
     using Callback = std::function<void(std::string_view, const nlohmann::ordered_json&)>;
-    explicit CallbackEmitter(Callback callback) : m_callback(std::move(callback)) {}
+    explicit CallbackEmitter(Callback callback)
+        : m_callback(std::move(callback))
+    {
+    }
     void emit(std::string_view event, const nlohmann::ordered_json& payload) override
     {
         std::lock_guard lock(m_mutex);
@@ -34,4 +37,4 @@ private:
     Callback m_callback;
 };
 
-}  // namespace nimbradock
+} // namespace nimbradock

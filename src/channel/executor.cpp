@@ -65,4 +65,4 @@ Executor::Executor()
 {
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -46,8 +46,7 @@ public:
     void spawn(std::function<void()> task) { m_workers.post(std::move(task)); }
 
     // Runs `body` on the blocking pool and waits for its value. Call only from a worker.
-    template <typename F>
-    std::invoke_result_t<F> run_blocking(F body)
+    template<typename F> std::invoke_result_t<F> run_blocking(F body)
     {
         auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(body));
         auto result = task->get_future();
@@ -63,4 +62,4 @@ private:
     ThreadPool m_blocking;
 };
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -21,7 +21,10 @@ public:
 
 struct DockContext {
     DockContext(os::Desktop& desktop_, wm::Discovery& discovery_, Executor& executor_, BackgroundThreads& background_)
-        : desktop(desktop_), discovery(discovery_), executor(executor_), background(background_)
+        : desktop(desktop_)
+        , discovery(discovery_)
+        , executor(executor_)
+        , background(background_)
     {
     }
 

@@ -28,8 +28,8 @@ void on_dock_scale_changed(DockContext& dock)
             Activation::Activate, Topmost::Yes);
         return;
     }
-    apply_dock_placement(dock, placement.window, placement.position, std::nullopt, DockRegion::Strip,
-        Activation::Keep, placement.covered ? Topmost::No : Topmost::Yes);
+    apply_dock_placement(dock, placement.window, placement.position, std::nullopt, DockRegion::Strip, Activation::Keep,
+        placement.covered ? Topmost::No : Topmost::Yes);
 }
 
 } // namespace nimbradock

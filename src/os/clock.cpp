@@ -30,4 +30,4 @@ bool wait_unless_stopped(Duration duration, const std::stop_token& stop)
     return !stop.stop_requested();
 }
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

@@ -31,4 +31,4 @@ public:
     bool sleep_for(Duration duration, std::stop_token stop) override;
 };
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

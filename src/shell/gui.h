@@ -9,4 +9,4 @@ namespace nimbradock {
 
 int run_gui(const std::vector<std::string>& args, std::ostream& err);
 
-}  // namespace nimbradock
+} // namespace nimbradock

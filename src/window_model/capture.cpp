@@ -14,11 +14,14 @@ constexpr std::int32_t kMaxBarHeight = 320;
 constexpr std::int32_t kMinBarWidth = 160;
 constexpr std::int32_t kMaxBarWidth = 420;
 
-}  // namespace
+} // namespace
 
 Capture::Capture(Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes)
-    : m_discovery(discovery), m_desktop(discovery.desktop()), m_recently_placed(recently_placed), m_bar_sizes(std::move(bar_sizes)),
-      m_icons(discovery.desktop())
+    : m_discovery(discovery)
+    , m_desktop(discovery.desktop())
+    , m_recently_placed(recently_placed)
+    , m_bar_sizes(std::move(bar_sizes))
+    , m_icons(discovery.desktop())
 {
 }
 
@@ -69,4 +72,4 @@ std::optional<std::string> Capture::window_thumbnail(WindowHandle window)
     return capture_thumbnail(window, thumbnail_box());
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -60,9 +60,9 @@ private:
     WindowIcons m_icons;
     // One minimised window at a time is restored for its picture, across every thread.
     std::mutex m_invisible_capture_lock;
-    std::atomic<WindowHandle> m_under_invisible_capture{os::kNoWindow};
+    std::atomic<WindowHandle> m_under_invisible_capture { os::kNoWindow };
 
     friend class InvisibleCapture;
 };
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

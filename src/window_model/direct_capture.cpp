@@ -24,25 +24,25 @@ std::optional<int> keep_within(int value, int low, int high)
     return std::clamp(value, low, high);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<os::Rect> visible_crop(const os::Rect& window, const std::optional<os::Rect>& frame)
 {
     const int width = window.width();
     const int height = window.height();
     if (!frame || frame->width() <= 0 || frame->height() <= 0)
-        return os::Rect{0, 0, width, height};
+        return os::Rect { 0, 0, width, height };
     const int x = std::clamp(frame->left - window.left, 0, width - 1);
     const int y = std::clamp(frame->top - window.top, 0, height - 1);
     const auto crop_width = keep_within(frame->width(), kMinimumCropSide, width - x);
     const auto crop_height = keep_within(frame->height(), kMinimumCropSide, height - y);
     if (!crop_width || !crop_height)
         return std::nullopt;
-    return os::Rect{x, y, x + *crop_width, y + *crop_height};
+    return os::Rect { x, y, x + *crop_width, y + *crop_height };
 }
 
-std::optional<imaging::RgbImage> direct_capture(os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box,
-    CopyFallback fallback)
+std::optional<imaging::RgbImage> direct_capture(
+    os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback)
 {
     const auto rect = desktop.window_rect(window);
     if (!rect || rect->width() < kMinimumWindowSide || rect->height() < kMinimumWindowSide)
@@ -50,11 +50,12 @@ std::optional<imaging::RgbImage> direct_capture(os::Desktop& desktop, os::Window
     const auto crop = visible_crop(*rect, desktop.extended_frame_bounds(window));
     if (!crop)
         return std::nullopt;
-    const auto size = imaging::thumbnail_size({crop->width(), crop->height()}, box);
+    const auto size = imaging::thumbnail_size({ crop->width(), crop->height() }, box);
     if (!size)
         return std::nullopt;
 
-    auto capture = desktop.begin_window_capture(window, {rect->width(), rect->height()}, {size->width, size->height});
+    auto capture
+        = desktop.begin_window_capture(window, { rect->width(), rect->height() }, { size->width, size->height });
     if (!capture)
         return std::nullopt;
     if (!capture->print_window() && (fallback == CopyFallback::NotAllowed || !capture->copy_window_dc()))
@@ -65,7 +66,7 @@ std::optional<imaging::RgbImage> direct_capture(os::Desktop& desktop, os::Window
     if (!pixels || pixels->lines < 1)
         return std::nullopt;
 
-    auto picture = imaging::rgb_from_bgra({pixels->width, pixels->lines, pixels->bgra});
+    auto picture = imaging::rgb_from_bgra({ pixels->width, pixels->lines, pixels->bgra });
     if (!picture)
         return std::nullopt;
     // A short read keeps the full height; the missing rows make the picture too short to encode.
@@ -104,4 +105,4 @@ bool has_visible_content(const imaging::RgbImage& picture)
     return samples > 0 && bright * 100 >= samples;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -23,8 +23,8 @@ std::optional<os::Rect> visible_crop(const os::Rect& window, const std::optional
 // Prints the window (or copies its DC, when allowed and printing fails), cuts away the
 // invisible borders and scales it down to fit the box. Nothing for windows smaller than
 // 32 x 32 and on any failure.
-std::optional<imaging::RgbImage> direct_capture(os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box,
-    CopyFallback fallback);
+std::optional<imaging::RgbImage> direct_capture(
+    os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback);
 
 // The picture as a "data:image/jpeg;base64," URL of thumbnail quality; nothing when it cannot
 // be encoded (a picture shorter than its size says, for one).
@@ -34,4 +34,4 @@ std::optional<std::string> encode_thumbnail(const imaging::RgbImage& picture);
 // middle of the picture has any channel of 7 or more.
 bool has_visible_content(const imaging::RgbImage& picture);
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

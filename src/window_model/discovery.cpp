@@ -10,19 +10,19 @@
 namespace nimbradock::wm {
 namespace {
 
-constexpr std::array<std::string_view, 2> kShellTitles = {"Program Manager", "Windows Input Experience"};
+constexpr std::array<std::string_view, 2> kShellTitles = { "Program Manager", "Windows Input Experience" };
 
-constexpr std::array<std::string_view, 16> kShellClasses = {"IME", "Progman", "WorkerW", "MSCTFIME UI",
+constexpr std::array<std::string_view, 16> kShellClasses = { "IME", "Progman", "WorkerW", "MSCTFIME UI",
     "Shell_TrayWnd", "TaskSwitcherWnd", "ForegroundStaging", "TaskListThumbnailWnd", "MultitaskingViewFrame",
     "Shell_SecondaryTrayWnd", "TaskSwitcherOverlayWnd", "Xaml_WindowedPopupClass", "NotifyIconOverflowWindow",
-    "Windows.UI.Core.CoreWindow", "Shell_InputSwitchTopLevelWindow", "TopLevelWindowForOverflowXamlIsland"};
+    "Windows.UI.Core.CoreWindow", "Shell_InputSwitchTopLevelWindow", "TopLevelWindowForOverflowXamlIsland" };
 
 // System programs whose windows pass every other test but are no applications, and the names
 // the dock itself runs under (release and development builds).
-constexpr std::array<std::string_view, 12> kExcludedExecutables = {"lockapp.exe", "searchui.exe", "searchapp.exe",
-    "searchhost.exe", "textinputhost.exe", "screenclippinghost.exe", "shellexperiencehost.exe",
-    "peopleexperiencehost.exe", "startmenuexperiencehost.exe", "nimbraos-taskmanager.exe",
-    "nimbraos-task-manager.exe", "nimbradock.exe"};
+constexpr std::array<std::string_view, 12> kExcludedExecutables
+    = { "lockapp.exe", "searchui.exe", "searchapp.exe", "searchhost.exe", "textinputhost.exe", "screenclippinghost.exe",
+          "shellexperiencehost.exe", "peopleexperiencehost.exe", "startmenuexperiencehost.exe",
+          "nimbraos-taskmanager.exe", "nimbraos-task-manager.exe", "nimbradock.exe" };
 
 constexpr std::u16string_view kFrameWindowClass = u"ApplicationFrameWindow";
 constexpr std::u16string_view kCoreWindowClass = u"Windows.UI.Core.CoreWindow";
@@ -31,15 +31,17 @@ constexpr std::u16string_view kCoreWindowClass = u"Windows.UI.Core.CoreWindow";
 constexpr std::int32_t kOffScreenLimit = -9999;
 constexpr std::int32_t kMinimumSide = 100;
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& list, std::string_view value)
+template<std::size_t N> bool contains(const std::array<std::string_view, N>& list, std::string_view value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-}  // namespace
+} // namespace
 
-Discovery::Discovery(os::Desktop& desktop) : m_desktop(desktop) {}
+Discovery::Discovery(os::Desktop& desktop)
+    : m_desktop(desktop)
+{
+}
 
 bool Discovery::dock_is_elevated()
 {
@@ -106,7 +108,7 @@ std::optional<WindowCandidate> Discovery::inspect_window(WindowHandle window)
     const bool minimized = m_desktop.is_iconic(window);
     const bool maximized = m_desktop.is_zoomed(window);
     if (!minimized) {
-        const os::Rect rect = m_desktop.window_rect(window).value_or(os::Rect{});
+        const os::Rect rect = m_desktop.window_rect(window).value_or(os::Rect {});
         if (rect.right < kOffScreenLimit || rect.bottom < kOffScreenLimit)
             return std::nullopt;
         if (rect.width() < kMinimumSide || rect.height() < kMinimumSide)
@@ -119,8 +121,8 @@ std::optional<WindowCandidate> Discovery::inspect_window(WindowHandle window)
     if ((own_name && lower_name == *own_name) || contains(kExcludedExecutables, lower_name))
         return std::nullopt;
 
-    return WindowCandidate{std::move(title), std::move(class_name), std::move(identity.process_name),
-        std::move(identity.exe_path), pid, minimized, maximized};
+    return WindowCandidate { std::move(title), std::move(class_name), std::move(identity.process_name),
+        std::move(identity.exe_path), pid, minimized, maximized };
 }
 
 std::vector<WindowHandle> Discovery::unique_top_level_windows()
@@ -149,8 +151,8 @@ std::optional<WindowDescription> Discovery::describe_window(WindowHandle window)
     auto candidate = inspect_window(window);
     if (!candidate)
         return std::nullopt;
-    WindowDescription description{std::nullopt, std::move(candidate->title), std::move(candidate->process_name),
-        std::move(candidate->exe_path), candidate->is_minimized, candidate->is_maximized, false};
+    WindowDescription description { std::nullopt, std::move(candidate->title), std::move(candidate->process_name),
+        std::move(candidate->exe_path), candidate->is_minimized, candidate->is_maximized, false };
 
     // A frame window hosts the content window of another program; the dock shows that program.
     if (text::utf8_to_utf16(candidate->class_name) == kFrameWindowClass) {
@@ -204,4 +206,4 @@ std::vector<WindowInfo> Discovery::get_windows(WithThumbnail with_thumbnail, Win
     return records;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -23,7 +23,10 @@ public:
 
 class NoWindowPictures final : public WindowPictures {
 public:
-    std::optional<std::string> window_icon(WindowHandle, const std::optional<std::string>&) override { return std::nullopt; }
+    std::optional<std::string> window_icon(WindowHandle, const std::optional<std::string>&) override
+    {
+        return std::nullopt;
+    }
     std::optional<std::string> window_thumbnail(WindowHandle) override { return std::nullopt; }
 };
 
@@ -63,4 +66,4 @@ private:
     std::optional<std::string> m_own_executable_name;
 };
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

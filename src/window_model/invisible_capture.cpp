@@ -15,24 +15,27 @@ using namespace std::chrono_literals;
 // A window that does not answer a null message within this long is not restored.
 constexpr std::chrono::milliseconds kAnswerTimeout = 50ms;
 // Waits before each attempt: a restored window may need a moment to paint.
-constexpr std::array<std::chrono::milliseconds, 3> kAttemptWaits = {0ms, 25ms, 40ms};
+constexpr std::array<std::chrono::milliseconds, 3> kAttemptWaits = { 0ms, 25ms, 40ms };
 // A normal position beyond this is a parked window; one this small or smaller has nothing to show.
 constexpr std::int32_t kParkedLimit = -10000;
 constexpr std::int32_t kLargestTinySide = 31;
 
 bool worth_restoring(const os::Rect& normal)
 {
-    return normal.right > kParkedLimit && normal.bottom > kParkedLimit && normal.width() > kLargestTinySide &&
-        normal.height() > kLargestTinySide;
+    return normal.right > kParkedLimit && normal.bottom > kParkedLimit && normal.width() > kLargestTinySide
+        && normal.height() > kLargestTinySide;
 }
 
-}  // namespace
+} // namespace
 
 // One invisible capture. Once the window's state is saved, destroying this puts it back.
 class InvisibleCapture {
 public:
     InvisibleCapture(Capture& capture, WindowHandle window, imaging::ThumbnailBox box)
-        : m_capture(capture), m_desktop(capture.m_desktop), m_window(window), m_box(box)
+        : m_capture(capture)
+        , m_desktop(capture.m_desktop)
+        , m_window(window)
+        , m_box(box)
     {
     }
     ~InvisibleCapture()
@@ -77,8 +80,7 @@ private:
             return false;
         if (m_desktop.cloaked(m_window).value_or(0) != 0)
             return false;
-        return m_desktop
-            .send_message_timeout(m_window, os::msg::kNull, 0, 0, os::smto::kAbortIfHung, kAnswerTimeout)
+        return m_desktop.send_message_timeout(m_window, os::msg::kNull, 0, 0, os::smto::kAbortIfHung, kAnswerTimeout)
             .has_value();
     }
 
@@ -115,7 +117,7 @@ private:
             m_saved->layering_changed = true;
         }
         m_capture.m_under_invisible_capture.store(m_window);
-        if (!m_desktop.set_layered_attributes(m_window, os::LayeredAttributes{0, 0, os::lwa::kAlpha}))
+        if (!m_desktop.set_layered_attributes(m_window, os::LayeredAttributes { 0, 0, os::lwa::kAlpha }))
             return false;
         m_saved->layering_changed = true;
         return true;
@@ -131,7 +133,7 @@ private:
         m_saved->placement_changed = true;
         if (m_desktop.is_iconic(m_window))
             return false;
-        m_desktop.set_window_pos(m_window, os::insert_after::kBottom, os::Rect{},
+        m_desktop.set_window_pos(m_window, os::insert_after::kBottom, os::Rect {},
             os::swp::kNoActivate | os::swp::kNoMove | os::swp::kNoSize);
         return true;
     }
@@ -142,7 +144,8 @@ private:
             if (wait > std::chrono::milliseconds::zero())
                 m_desktop.clock().sleep_for(wait);
             // Someone else took the window over (closed, minimised or activated it): leave it.
-            if (!m_desktop.is_window(m_window) || m_desktop.is_iconic(m_window) || m_desktop.foreground_window() == m_window)
+            if (!m_desktop.is_window(m_window) || m_desktop.is_iconic(m_window)
+                || m_desktop.foreground_window() == m_window)
                 return std::nullopt;
             const auto picture = direct_capture(m_desktop, m_window, m_box, CopyFallback::NotAllowed);
             if (picture && has_visible_content(*picture))
@@ -198,4 +201,4 @@ std::optional<std::string> Capture::invisible_capture(WindowHandle window, imagi
     return capture.run();
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

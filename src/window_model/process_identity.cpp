@@ -10,7 +10,8 @@ std::optional<std::string> last_path_component(const std::string& path)
     if (end == std::string::npos)
         return std::nullopt;
     auto start = path.find_last_of("\\/", end);
-    std::string name = path.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+    std::string name = path.substr(
+        start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
     // A bare drive ("C:") or a parent reference names no file.
     if (name.empty() || name == ".." || name == "." || name.back() == ':')
         return std::nullopt;
@@ -20,17 +21,17 @@ std::optional<std::string> last_path_component(const std::string& path)
 ProcessIdentity lookup_process_identity(os::Desktop& desktop, ProcessId pid)
 {
     if (pid == 0)
-        return {kSystemProcessName, std::nullopt};
+        return { kSystemProcessName, std::nullopt };
     auto process = desktop.open_process(pid);
     if (!process)
-        return {kUnknownProcessName, std::nullopt};
+        return { kUnknownProcessName, std::nullopt };
     if (auto image = process->full_image_name()) {
         std::string path = text::utf16_to_utf8_lossy(*image);
-        return {last_path_component(path).value_or(kUnknownProcessName), path};
+        return { last_path_component(path).value_or(kUnknownProcessName), path };
     }
     if (auto base = process->module_base_name())
-        return {text::utf16_to_utf8_lossy(*base), std::nullopt};
-    return {kUnknownProcessName, std::nullopt};
+        return { text::utf16_to_utf8_lossy(*base), std::nullopt };
+    return { kUnknownProcessName, std::nullopt };
 }
 
 ProcessIdentity ProcessIdentityCache::get(os::Desktop& desktop, WindowHandle window, ProcessId pid)
@@ -70,4 +71,4 @@ bool is_process_elevated(os::Desktop& desktop, ProcessId pid)
     return !elevation || *elevation != 0;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

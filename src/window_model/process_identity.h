@@ -40,4 +40,4 @@ private:
 // the process or its token cannot be read.
 bool is_process_elevated(os::Desktop& desktop, ProcessId pid);
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -19,4 +19,4 @@ bool RecentlyPlaced::is_recent(os::WindowHandle window, os::TimePoint now) const
     return m_recorded > now || now - m_recorded < kRecentFor;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

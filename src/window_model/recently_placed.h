@@ -14,7 +14,7 @@ namespace nimbradock::wm {
 class RecentlyPlaced {
 public:
     // How long placed windows count as recently placed.
-    static constexpr std::chrono::seconds kRecentFor{5};
+    static constexpr std::chrono::seconds kRecentFor { 5 };
 
     // Replaces the whole list.
     void record(std::vector<os::WindowHandle> windows, os::TimePoint when);
@@ -26,7 +26,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<os::WindowHandle> m_windows;
-    os::TimePoint m_recorded{};
+    os::TimePoint m_recorded {};
 };
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -12,8 +12,7 @@ os::Duration elapsed(os::TimePoint since, os::TimePoint now)
     return now > since ? now - since : os::Duration::zero();
 }
 
-template <typename Map, typename Keep>
-void keep_only(Map& map, Keep keep)
+template<typename Map, typename Keep> void keep_only(Map& map, Keep keep)
 {
     std::erase_if(map, [&](const auto& entry) { return !keep(entry.first); });
 }
@@ -26,10 +25,13 @@ nlohmann::ordered_json records_json(const std::vector<WindowInfo>& records)
     return items;
 }
 
-}  // namespace
+} // namespace
 
 WindowWatcher::WindowWatcher(Discovery& discovery, WindowPictures& pictures, Emit emit)
-    : m_discovery(discovery), m_desktop(discovery.desktop()), m_pictures(pictures), m_emit(std::move(emit))
+    : m_discovery(discovery)
+    , m_desktop(discovery.desktop())
+    , m_pictures(pictures)
+    , m_emit(std::move(emit))
 {
 }
 
@@ -78,7 +80,7 @@ void WindowWatcher::poll_once()
     if (!records.empty() || !removed.empty()) {
         const os::TimePoint due = m_desktop.clock().now() + kRefreshAfter;
         for (const WindowInfo& record : records)
-            m_refresh_queue.push_back({record.hwnd, due});
+            m_refresh_queue.push_back({ record.hwnd, due });
         nlohmann::ordered_json payload;
         payload["live_hwnds"] = m_known;
         payload["added_items"] = records_json(records);
@@ -132,7 +134,8 @@ std::vector<WindowInfo> WindowWatcher::build_records(const std::vector<WindowHan
     for (const WindowHandle window : windows) {
         if (window > 0 && asked.insert(window).second) {
             if (auto description = m_discovery.describe_window(window)) {
-                records.push_back(m_discovery.build_window_info(*description, window, foreground, WithThumbnail::Yes, m_pictures));
+                records.push_back(
+                    m_discovery.build_window_info(*description, window, foreground, WithThumbnail::Yes, m_pictures));
                 recorded.insert(window);
             }
         }
@@ -166,4 +169,4 @@ void WindowWatcher::refresh_due_windows()
     send(kWindowsRefreshedEvent, payload);
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

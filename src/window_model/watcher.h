@@ -11,8 +11,8 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <string_view>
 #include <stop_token>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,12 +30,12 @@ class WindowWatcher {
 public:
     using Emit = std::function<void(std::string_view event, const nlohmann::ordered_json& payload)>;
 
-    static constexpr std::chrono::milliseconds kPollInterval{450};
+    static constexpr std::chrono::milliseconds kPollInterval { 450 };
     // Seen this long (so on two polls) before it is announced.
-    static constexpr std::chrono::milliseconds kAnnounceAfter{400};
+    static constexpr std::chrono::milliseconds kAnnounceAfter { 400 };
     // Missing from the list this long, while it still exists, before it is reported gone.
-    static constexpr std::chrono::milliseconds kGoneGrace{900};
-    static constexpr std::chrono::milliseconds kRefreshAfter{1400};
+    static constexpr std::chrono::milliseconds kGoneGrace { 900 };
+    static constexpr std::chrono::milliseconds kRefreshAfter { 1400 };
 
     WindowWatcher(Discovery& discovery, WindowPictures& pictures, Emit emit);
 
@@ -74,4 +74,4 @@ private:
     std::vector<Refresh> m_refresh_queue;
 };
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -89,7 +89,8 @@ CommandResult minimize_all_app_windows(const Args&, WindowModel& windows)
 CommandResult get_foreground_app_window(const Args&, WindowModel& windows)
 {
     const os::WindowHandle foreground = windows.desktop.foreground_window();
-    if (!windows.desktop.is_window(foreground) || windows.desktop.is_iconic(foreground) || !windows.discovery.inspect_window(foreground))
+    if (!windows.desktop.is_window(foreground) || windows.desktop.is_iconic(foreground)
+        || !windows.discovery.inspect_window(foreground))
         return Json(os::kNoWindow);
     return Json(foreground);
 }
@@ -122,7 +123,7 @@ CommandResult get_window_z_order(const Args& args, WindowModel& windows)
     return order;
 }
 
-}  // namespace
+} // namespace
 
 void bind_window_action_commands(Dispatcher& dispatcher, WindowModel& windows)
 {
@@ -136,4 +137,4 @@ void bind_window_action_commands(Dispatcher& dispatcher, WindowModel& windows)
     dispatcher.bind("get_window_z_order", get_window_z_order, windows);
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

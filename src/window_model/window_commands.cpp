@@ -7,14 +7,15 @@ namespace {
 
 CommandResult get_windows(const Args& args, WindowModel& windows)
 {
-    const auto with = args.optional_boolean("includeThumbnails").value_or(false) ? WithThumbnail::Yes : WithThumbnail::No;
+    const auto with
+        = args.optional_boolean("includeThumbnails").value_or(false) ? WithThumbnail::Yes : WithThumbnail::No;
     Json records = Json::array();
     for (const WindowInfo& info : windows.discovery.get_windows(with, windows.capture))
         records.push_back(to_json(info));
     return records;
 }
 
-}  // namespace
+} // namespace
 
 void bind_window_commands(Dispatcher& dispatcher, WindowModel& windows)
 {
@@ -22,4 +23,4 @@ void bind_window_commands(Dispatcher& dispatcher, WindowModel& windows)
     bind_window_action_commands(dispatcher, windows);
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

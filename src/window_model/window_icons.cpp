@@ -16,14 +16,14 @@ bool usable(os::IconHandle icon)
 
 imaging::BgraView view_of(const os::DibPixels& pixels)
 {
-    return {pixels.width, pixels.lines, pixels.bgra};
+    return { pixels.width, pixels.lines, pixels.bgra };
 }
 
 std::optional<imaging::RgbaImage> colour_icon(os::IconBitmaps& bitmaps)
 {
     auto size = bitmaps.colour_size();
     if (!size || size->width < 1 || size->height < 1)
-        size = os::PixelSize{imaging::kIconSize, imaging::kIconSize};
+        size = os::PixelSize { imaging::kIconSize, imaging::kIconSize };
     const auto colour = bitmaps.read_colour(*size);
     if (!colour || colour->lines < 1)
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<imaging::RgbaImage> monochrome_icon(os::Desktop& desktop, os::Icon
     return std::move(*pixels);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> icon_to_png_data_url(os::Desktop& desktop, os::IconHandle icon)
 {
@@ -70,13 +70,13 @@ std::optional<std::string> icon_to_png_data_url(os::Desktop& desktop, os::IconHa
 
 os::IconHandle WindowIcons::ask_window_for_icon(os::WindowHandle window)
 {
-    for (const std::uintptr_t which : {os::msg::kIconBig, os::msg::kIconSmall}) {
+    for (const std::uintptr_t which : { os::msg::kIconBig, os::msg::kIconSmall }) {
         const auto answer = m_desktop.send_message_timeout(
             window, os::msg::kGetIcon, which, 0, os::smto::kAbortIfHung, kIconRequestTimeout);
         if (answer && usable(*answer))
             return *answer;
     }
-    for (const os::ClassIcon which : {os::ClassIcon::Big, os::ClassIcon::Small}) {
+    for (const os::ClassIcon which : { os::ClassIcon::Big, os::ClassIcon::Small }) {
         const os::IconHandle icon = m_desktop.class_icon(window, which);
         if (usable(icon))
             return icon;
@@ -110,7 +110,8 @@ std::optional<std::string> WindowIcons::executable_icon(const std::string& exe_p
         const auto extracted = m_desktop.extract_icons(text::utf8_to_utf16(exe_path));
         if (!extracted)
             return std::nullopt;
-        const os::IconHandle icon = extracted->large_icon() != os::kNoIcon ? extracted->large_icon() : extracted->small_icon();
+        const os::IconHandle icon
+            = extracted->large_icon() != os::kNoIcon ? extracted->large_icon() : extracted->small_icon();
         if (icon == os::kNoIcon)
             return std::nullopt;
         url = icon_to_png_data_url(m_desktop, icon);
@@ -120,4 +121,4 @@ std::optional<std::string> WindowIcons::executable_icon(const std::string& exe_p
     return url;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -14,10 +14,12 @@ namespace nimbradock::wm {
 
 // A map behind its own mutex that is emptied as a whole when it has grown past its limit and
 // another entry is to be added.
-template <typename Key>
-class BoundedCache {
+template<typename Key> class BoundedCache {
 public:
-    explicit BoundedCache(std::size_t max_entries) : m_max_entries(max_entries) {}
+    explicit BoundedCache(std::size_t max_entries)
+        : m_max_entries(max_entries)
+    {
+    }
 
     std::optional<std::string> find(const Key& key) const
     {
@@ -57,9 +59,12 @@ public:
     static constexpr std::size_t kMaxWindowIcons = 512;
     static constexpr std::size_t kMaxExecutableIcons = 256;
     // A window that does not answer an icon request within this long counts as having none.
-    static constexpr std::chrono::milliseconds kIconRequestTimeout{30};
+    static constexpr std::chrono::milliseconds kIconRequestTimeout { 30 };
 
-    explicit WindowIcons(os::Desktop& desktop) : m_desktop(desktop) {}
+    explicit WindowIcons(os::Desktop& desktop)
+        : m_desktop(desktop)
+    {
+    }
 
     // The window's icon (its big, then small answer to WM_GETICON, then its class's big and
     // small icons), else the first icon of its executable.
@@ -73,8 +78,8 @@ private:
     std::optional<std::string> executable_icon(const std::string& exe_path);
 
     os::Desktop& m_desktop;
-    BoundedCache<std::pair<os::WindowHandle, os::IconHandle>> m_window_icons{kMaxWindowIcons};
-    BoundedCache<std::string> m_executable_icons{kMaxExecutableIcons};
+    BoundedCache<std::pair<os::WindowHandle, os::IconHandle>> m_window_icons { kMaxWindowIcons };
+    BoundedCache<std::string> m_executable_icons { kMaxExecutableIcons };
 };
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -8,7 +8,7 @@ nlohmann::ordered_json optional_text(const std::optional<std::string>& value)
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
-}  // namespace
+} // namespace
 
 nlohmann::ordered_json to_json(const WindowInfo& info)
 {
@@ -26,4 +26,4 @@ nlohmann::ordered_json to_json(const WindowInfo& info)
     return record;
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

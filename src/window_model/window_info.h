@@ -56,4 +56,4 @@ struct WindowInfo {
 // The record as the view receives it, keys in their fixed order.
 nlohmann::ordered_json to_json(const WindowInfo& info);
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

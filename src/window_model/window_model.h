@@ -12,7 +12,9 @@ namespace nimbradock::wm {
 struct WindowModel {
     // `bar_sizes` is first read when a thumbnail is taken, not here.
     WindowModel(os::Desktop& desktop_, BarSizes bar_sizes)
-        : desktop(desktop_), discovery(desktop_), capture(discovery, recently_placed, std::move(bar_sizes))
+        : desktop(desktop_)
+        , discovery(desktop_)
+        , capture(discovery, recently_placed, std::move(bar_sizes))
     {
     }
     WindowModel(const WindowModel&) = delete;

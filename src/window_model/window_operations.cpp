@@ -14,10 +14,10 @@ void force_foreground(os::Desktop& desktop, WindowHandle window)
     if (desktop.is_window(foreground) && !desktop.is_hung_app_window(foreground))
         foreground_thread = desktop.window_thread_id(foreground);
 
-    const bool attached_to_target =
-        target != 0 && target != me && desktop.attach_thread_input(me, target, os::InputAttachment::Attach);
-    const bool foreground_attached = foreground_thread != 0 && foreground_thread != target && foreground_thread != me &&
-        desktop.attach_thread_input(foreground_thread, me, os::InputAttachment::Attach);
+    const bool attached_to_target
+        = target != 0 && target != me && desktop.attach_thread_input(me, target, os::InputAttachment::Attach);
+    const bool foreground_attached = foreground_thread != 0 && foreground_thread != target && foreground_thread != me
+        && desktop.attach_thread_input(foreground_thread, me, os::InputAttachment::Attach);
 
     desktop.bring_window_to_top(window);
     desktop.set_foreground_window(window);
@@ -41,4 +41,4 @@ bool minimize_app_window(Discovery& discovery, WindowHandle window)
     return desktop.show_window_async(window, os::ShowCommand::Minimize);
 }
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

@@ -20,4 +20,4 @@ bool minimize_app_window(Discovery& discovery, WindowHandle window);
 // Whether a window's process is elevated while the dock is not.
 bool window_behind_elevation_barrier(Discovery& discovery, WindowHandle window);
 
-}  // namespace nimbradock::wm
+} // namespace nimbradock::wm

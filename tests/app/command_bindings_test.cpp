@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "../window_model/sim_fixture.h"
 #include "app/command_bindings.h"
@@ -20,7 +20,7 @@ bool still_to_build(std::string_view name)
 TEST(CommandBindings, EveryCommandIsBoundOrNamedAsStillToBuild)
 {
     auto desktop = testing::make_sim_desktop(nlohmann::json::object());
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
+    CallbackEmitter events { [](std::string_view, const Json&) {} };
     Executor executor;
     AppContext app(desktop, events, executor);
     Dispatcher dispatcher(executor);
@@ -29,7 +29,8 @@ TEST(CommandBindings, EveryCommandIsBoundOrNamedAsStillToBuild)
     for (const CommandEntry& command : command_table()) {
         const bool bound = dispatcher.is_bound(command.name);
         EXPECT_NE(bound, still_to_build(command.name))
-            << command.name << (bound ? " is bound and also listed as still to build" : " has no body and is not listed");
+            << command.name
+            << (bound ? " is bound and also listed as still to build" : " has no body and is not listed");
     }
     std::set<std::string_view> listed;
     for (std::string_view name : kCommandsStillToBuild) {
@@ -41,7 +42,7 @@ TEST(CommandBindings, EveryCommandIsBoundOrNamedAsStillToBuild)
 TEST(CommandBindings, CommandsStillToBuildAnswerNotImplemented)
 {
     auto desktop = testing::make_sim_desktop(nlohmann::json::object());
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
+    CallbackEmitter events { [](std::string_view, const Json&) {} };
     Executor executor;
     AppContext app(desktop, events, executor);
     Dispatcher dispatcher(executor);
@@ -55,16 +56,35 @@ TEST(CommandBindings, CommandsStillToBuildAnswerNotImplemented)
             if (parameter.presence == Presence::Optional)
                 continue;
             switch (parameter.type) {
-            case ArgType::Handle: args[std::string(parameter.key)] = 1; break;
-            case ArgType::Handles: args[std::string(parameter.key)] = Json::array(); break;
-            case ArgType::Int: args[std::string(parameter.key)] = 1; break;
-            case ArgType::Bool: args[std::string(parameter.key)] = true; break;
-            case ArgType::Text: args[std::string(parameter.key)] = "x"; break;
-            case ArgType::Texts: args[std::string(parameter.key)] = Json::array(); break;
-            case ArgType::Position: args[std::string(parameter.key)] = "top"; break;
-            case ArgType::Rect: args[std::string(parameter.key)] = Json::array({0, 0, 1, 1}); break;
-            case ArgType::TileSlots: args[std::string(parameter.key)] = Json::array(); break;
-            case ArgType::FirebaseConfig: break;
+            case ArgType::Handle:
+                args[std::string(parameter.key)] = 1;
+                break;
+            case ArgType::Handles:
+                args[std::string(parameter.key)] = Json::array();
+                break;
+            case ArgType::Int:
+                args[std::string(parameter.key)] = 1;
+                break;
+            case ArgType::Bool:
+                args[std::string(parameter.key)] = true;
+                break;
+            case ArgType::Text:
+                args[std::string(parameter.key)] = "x";
+                break;
+            case ArgType::Texts:
+                args[std::string(parameter.key)] = Json::array();
+                break;
+            case ArgType::Position:
+                args[std::string(parameter.key)] = "top";
+                break;
+            case ArgType::Rect:
+                args[std::string(parameter.key)] = Json::array({ 0, 0, 1, 1 });
+                break;
+            case ArgType::TileSlots:
+                args[std::string(parameter.key)] = Json::array();
+                break;
+            case ArgType::FirebaseConfig:
+                break;
             }
         }
         const CommandResult result = dispatcher.call(name, args);
@@ -73,5 +93,5 @@ TEST(CommandBindings, CommandsStillToBuildAnswerNotImplemented)
     }
 }
 
-}  // namespace
-}  // namespace nimbradock
+} // namespace
+} // namespace nimbradock

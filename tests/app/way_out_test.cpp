@@ -2,14 +2,14 @@
 // waiter sits on the blocking pool is cancelled, so the process ends at once instead of after the
 // attempt's five minutes.
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "../window_model/sim_fixture.h"
 #include "app/command_bindings.h"
@@ -34,9 +34,10 @@ public:
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << address_file().string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("BROWSER", script.c_str(), 1);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS" })
             setenv(name, (m_work / "empty").c_str(), 1);
-        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        for (const char* name :
+            { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
             unsetenv(name);
     }
 
@@ -57,15 +58,15 @@ private:
     std::filesystem::path m_work;
 };
 
-const Json kConfig = {{"apiKey", "test-api-key"}, {"authDomain", "nimbradock-test.firebaseapp.com"},
-    {"projectId", "nimbradock-test"}, {"storageBucket", "nimbradock-test.appspot.com"},
-    {"messagingSenderId", "1234567890"}, {"appId", "1:1234567890:web:abcdef"}};
+const Json kConfig = { { "apiKey", "test-api-key" }, { "authDomain", "nimbradock-test.firebaseapp.com" },
+    { "projectId", "nimbradock-test" }, { "storageBucket", "nimbradock-test.appspot.com" },
+    { "messagingSenderId", "1234567890" }, { "appId", "1:1234567890:web:abcdef" } };
 
 TEST(WayOut, EndsAWaitingSignInAndJoinsThePoolsWithinASecond)
 {
     StandInBrowser browser;
     auto desktop = testing::make_sim_desktop(nlohmann::json::object());
-    CallbackEmitter events{[](std::string_view, const Json&) {}};
+    CallbackEmitter events { [](std::string_view, const Json&) {} };
     auto executor = std::make_unique<Executor>();
     AppContext app(desktop, events, *executor);
     Dispatcher dispatcher(*executor);
@@ -74,7 +75,7 @@ TEST(WayOut, EndsAWaitingSignInAndJoinsThePoolsWithinASecond)
 
     std::promise<CommandResult> answered;
     auto answer = answered.get_future();
-    dispatcher.dispatch("start_browser_google_auth", {{"config", kConfig}},
+    dispatcher.dispatch("start_browser_google_auth", { { "config", kConfig } },
         [&answered](CommandResult result) { answered.set_value(std::move(result)); });
     ASSERT_TRUE(browser.wait_for_address(30s)) << "the sign-in never opened its address";
 
@@ -83,13 +84,13 @@ TEST(WayOut, EndsAWaitingSignInAndJoinsThePoolsWithinASecond)
     executor.reset();
     const auto took = std::chrono::steady_clock::now() - leaving;
 
-    EXPECT_LT(took, 1s) << "the way out waited "
-                        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(took, 1s) << "the way out waited " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                        << " ms";
     ASSERT_EQ(answer.wait_for(0s), std::future_status::ready);
     const CommandResult result = answer.get();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "cancelled");
 }
 
-}  // namespace
-}  // namespace nimbradock
+} // namespace
+} // namespace nimbradock

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dock_lifecycle.h"
 #include "dock/app_bar.h"
 #include "dock/app_bar_list.h"
-#include "app/dock_lifecycle.h"
 #include "dock/dock_startup.h"
 #include "placement_fixture.h"
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "sim_fixture.h"
 #include "window_model/discovery.h"
@@ -31,13 +31,16 @@ json base_processes()
 
 json scenario_with(const json& window, bool dock_elevated = false)
 {
-    return {{"dock", {{"pid", 4200}, {"elevated", dock_elevated}, {"executable", "C:\\Program Files\\NimbraDock\\nimbradock.exe"}}},
-        {"processes", base_processes()}, {"foreground", 1}, {"windows", json::array({window})}};
+    return { { "dock",
+                 { { "pid", 4200 }, { "elevated", dock_elevated },
+                     { "executable", "C:\\Program Files\\NimbraDock\\nimbradock.exe" } } },
+        { "processes", base_processes() }, { "foreground", 1 }, { "windows", json::array({ window }) } };
 }
 
 json window(json overrides)
 {
-    json base = {{"hwnd", 1}, {"title", "Notes"}, {"class", "Notepad"}, {"pid", 10}, {"rect", {0, 0, 800, 600}}};
+    json base = { { "hwnd", 1 }, { "title", "Notes" }, { "class", "Notepad" }, { "pid", 10 },
+        { "rect", { 0, 0, 800, 600 } } };
     if (overrides.is_object())
         base.update(overrides);
     return base;
@@ -46,7 +49,7 @@ json window(json overrides)
 struct Case {
     const char* rule;
     json window;
-    std::optional<json> expected;  // the record's fields to compare; nothing: not listed
+    std::optional<json> expected; // the record's fields to compare; nothing: not listed
     bool dock_elevated = false;
 };
 
@@ -55,7 +58,7 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.rule;
 }
 
-class AppWindowRule : public ::testing::TestWithParam<Case> {};
+class AppWindowRule : public ::testing::TestWithParam<Case> { };
 
 TEST_P(AppWindowRule, ListsOrSkips)
 {
@@ -76,56 +79,67 @@ TEST_P(AppWindowRule, ListsOrSkips)
 }
 
 const Case kCases[] = {
-    {"plain window", window({}), json{{"title", "Notes"}, {"process_name", "Notepad.EXE"}, {"is_active", true},
-        {"exe_path", "C:\\Windows\\System32\\Notepad.EXE"}, {"is_elevated", false}}},
-    {"title of white space only", window({{"title", " \t\u3000 "}}), std::nullopt},
-    {"blanks around the title are trimmed", window({{"title", "  Word  "}}), json{{"title", "Word"}}},
-    {"empty title", window({{"title", ""}}), std::nullopt},
-    {"Program Manager title, any class", window({{"title", "Program Manager"}, {"class", "Notepad"}}), std::nullopt},
-    {"Windows Input Experience title", window({{"title", "Windows Input Experience"}}), std::nullopt},
-    {"title check is case-sensitive", window({{"title", "program manager"}}), json{{"title", "program manager"}}},
-    {"invisible", window({{"visible", false}}), std::nullopt},
-    {"shell class", window({{"class", "Shell_TrayWnd"}}), std::nullopt},
-    {"unreadable class passes", window({{"class", nullptr}}), json{{"title", "Notes"}}},
-    {"tool window", window({{"ex_style", {"WS_EX_TOOLWINDOW"}}}), std::nullopt},
-    {"tool window with WS_EX_APPWINDOW", window({{"ex_style", {"WS_EX_TOOLWINDOW", "WS_EX_APPWINDOW"}}}), json{{"title", "Notes"}}},
-    {"no-activate window", window({{"ex_style", {"WS_EX_NOACTIVATE"}}}), std::nullopt},
-    {"layered and transparent", window({{"ex_style", {"WS_EX_LAYERED", "WS_EX_TRANSPARENT"}}}), std::nullopt},
-    {"layered only", window({{"ex_style", {"WS_EX_LAYERED"}}}), json{{"title", "Notes"}}},
-    {"owned window", window({{"owner", 99}}), std::nullopt},
-    {"owned window with WS_EX_APPWINDOW", window({{"owner", 99}, {"ex_style", {"WS_EX_APPWINDOW"}}}), json{{"title", "Notes"}}},
-    {"cloaked (another virtual desktop)", window({{"cloaked", 2}}), std::nullopt},
-    {"cloaking query fails", window({{"cloaked", "fails"}}), json{{"title", "Notes"}}},
-    {"minimised window parked off screen is not size-tested",
-        window({{"minimized", true}, {"rect", {-32000, -32000, -31840, -31972}}}), json{{"is_minimized", true}}},
-    {"restored window parked off screen", window({{"rect", {-32000, -32000, -31000, -31000}}}), std::nullopt},
-    {"99 x 400", window({{"rect", {0, 0, 99, 400}}}), std::nullopt},
-    {"400 x 99", window({{"rect", {0, 0, 400, 99}}}), std::nullopt},
-    {"100 x 100", window({{"rect", {0, 0, 100, 100}}}), json{{"title", "Notes"}}},
-    {"rectangle unreadable reads as empty", window({{"rect", nullptr}}), std::nullopt},
-    {"maximised", window({{"maximized", true}}), json{{"is_maximized", true}}},
-    {"process cannot be opened", window({{"pid", 11}}),
-        json{{"process_name", "Application"}, {"exe_path", nullptr}, {"is_elevated", true}}},
-    {"process cannot be opened, dock elevated", window({{"pid", 11}}),
-        json{{"process_name", "Application"}, {"is_elevated", false}}, true},
-    {"image path unreadable falls back to the module name", window({{"pid", 12}}),
-        json{{"process_name", "legacy.exe"}, {"exe_path", nullptr}}},
-    {"process id 0", window({{"pid", 0}}), json{{"process_name", "System"}, {"exe_path", nullptr}, {"is_elevated", false}}},
-    {"elevated process", window({{"pid", 13}}), json{{"is_elevated", true}}},
-    {"elevated process, dock elevated too", window({{"pid", 13}}), json{{"is_elevated", false}}, true},
-    {"unreadable token counts as elevated", window({{"pid", 18}}), json{{"is_elevated", true}}},
-    {"the dock's own process", window({{"pid", 4200}}), std::nullopt},
-    {"the dock's file name in another letter case", window({{"pid", 16}}), std::nullopt},
-    {"system program", window({{"pid", 17}}), std::nullopt},
-    {"child window", window({{"style", {"WS_CHILD"}}}), std::nullopt},
-    {"frame window shows the hosted program under the frame's path",
-        window({{"pid", 14}, {"class", "ApplicationFrameWindow"},
-            {"children", json::array({{{"hwnd", 5}, {"title", "Calc"}, {"class", "Windows.UI.Core.CoreWindow"}, {"pid", 15}}})}}),
-        json{{"hwnd", 1}, {"process_name", "CalculatorApp.exe"}, {"exe_path", "C:\\Windows\\System32\\ApplicationFrameHost.exe"}}},
-    {"frame window whose hosted process cannot be opened keeps its own name",
-        window({{"pid", 14}, {"class", "ApplicationFrameWindow"},
-            {"children", json::array({{{"hwnd", 5}, {"class", "Windows.UI.Core.CoreWindow"}, {"pid", 11}}})}}),
-        json{{"process_name", "ApplicationFrameHost.exe"}}},
+    { "plain window", window({}),
+        json { { "title", "Notes" }, { "process_name", "Notepad.EXE" }, { "is_active", true },
+            { "exe_path", "C:\\Windows\\System32\\Notepad.EXE" }, { "is_elevated", false } } },
+    { "title of white space only", window({ { "title", " \t\u3000 " } }), std::nullopt },
+    { "blanks around the title are trimmed", window({ { "title", "  Word  " } }), json { { "title", "Word" } } },
+    { "empty title", window({ { "title", "" } }), std::nullopt },
+    { "Program Manager title, any class", window({ { "title", "Program Manager" }, { "class", "Notepad" } }),
+        std::nullopt },
+    { "Windows Input Experience title", window({ { "title", "Windows Input Experience" } }), std::nullopt },
+    { "title check is case-sensitive", window({ { "title", "program manager" } }),
+        json { { "title", "program manager" } } },
+    { "invisible", window({ { "visible", false } }), std::nullopt },
+    { "shell class", window({ { "class", "Shell_TrayWnd" } }), std::nullopt },
+    { "unreadable class passes", window({ { "class", nullptr } }), json { { "title", "Notes" } } },
+    { "tool window", window({ { "ex_style", { "WS_EX_TOOLWINDOW" } } }), std::nullopt },
+    { "tool window with WS_EX_APPWINDOW", window({ { "ex_style", { "WS_EX_TOOLWINDOW", "WS_EX_APPWINDOW" } } }),
+        json { { "title", "Notes" } } },
+    { "no-activate window", window({ { "ex_style", { "WS_EX_NOACTIVATE" } } }), std::nullopt },
+    { "layered and transparent", window({ { "ex_style", { "WS_EX_LAYERED", "WS_EX_TRANSPARENT" } } }), std::nullopt },
+    { "layered only", window({ { "ex_style", { "WS_EX_LAYERED" } } }), json { { "title", "Notes" } } },
+    { "owned window", window({ { "owner", 99 } }), std::nullopt },
+    { "owned window with WS_EX_APPWINDOW", window({ { "owner", 99 }, { "ex_style", { "WS_EX_APPWINDOW" } } }),
+        json { { "title", "Notes" } } },
+    { "cloaked (another virtual desktop)", window({ { "cloaked", 2 } }), std::nullopt },
+    { "cloaking query fails", window({ { "cloaked", "fails" } }), json { { "title", "Notes" } } },
+    { "minimised window parked off screen is not size-tested",
+        window({ { "minimized", true }, { "rect", { -32000, -32000, -31840, -31972 } } }),
+        json { { "is_minimized", true } } },
+    { "restored window parked off screen", window({ { "rect", { -32000, -32000, -31000, -31000 } } }), std::nullopt },
+    { "99 x 400", window({ { "rect", { 0, 0, 99, 400 } } }), std::nullopt },
+    { "400 x 99", window({ { "rect", { 0, 0, 400, 99 } } }), std::nullopt },
+    { "100 x 100", window({ { "rect", { 0, 0, 100, 100 } } }), json { { "title", "Notes" } } },
+    { "rectangle unreadable reads as empty", window({ { "rect", nullptr } }), std::nullopt },
+    { "maximised", window({ { "maximized", true } }), json { { "is_maximized", true } } },
+    { "process cannot be opened", window({ { "pid", 11 } }),
+        json { { "process_name", "Application" }, { "exe_path", nullptr }, { "is_elevated", true } } },
+    { "process cannot be opened, dock elevated", window({ { "pid", 11 } }),
+        json { { "process_name", "Application" }, { "is_elevated", false } }, true },
+    { "image path unreadable falls back to the module name", window({ { "pid", 12 } }),
+        json { { "process_name", "legacy.exe" }, { "exe_path", nullptr } } },
+    { "process id 0", window({ { "pid", 0 } }),
+        json { { "process_name", "System" }, { "exe_path", nullptr }, { "is_elevated", false } } },
+    { "elevated process", window({ { "pid", 13 } }), json { { "is_elevated", true } } },
+    { "elevated process, dock elevated too", window({ { "pid", 13 } }), json { { "is_elevated", false } }, true },
+    { "unreadable token counts as elevated", window({ { "pid", 18 } }), json { { "is_elevated", true } } },
+    { "the dock's own process", window({ { "pid", 4200 } }), std::nullopt },
+    { "the dock's file name in another letter case", window({ { "pid", 16 } }), std::nullopt },
+    { "system program", window({ { "pid", 17 } }), std::nullopt },
+    { "child window", window({ { "style", { "WS_CHILD" } } }), std::nullopt },
+    { "frame window shows the hosted program under the frame's path",
+        window({ { "pid", 14 }, { "class", "ApplicationFrameWindow" },
+            { "children",
+                json::array({ { { "hwnd", 5 }, { "title", "Calc" }, { "class", "Windows.UI.Core.CoreWindow" },
+                    { "pid", 15 } } }) } }),
+        json { { "hwnd", 1 }, { "process_name", "CalculatorApp.exe" },
+            { "exe_path", "C:\\Windows\\System32\\ApplicationFrameHost.exe" } } },
+    { "frame window whose hosted process cannot be opened keeps its own name",
+        window({ { "pid", 14 }, { "class", "ApplicationFrameWindow" },
+            { "children",
+                json::array({ { { "hwnd", 5 }, { "class", "Windows.UI.Core.CoreWindow" }, { "pid", 11 } } }) } }),
+        json { { "process_name", "ApplicationFrameHost.exe" } } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Discovery, AppWindowRule, ::testing::ValuesIn(kCases));
@@ -156,7 +170,7 @@ TEST(Discovery, ListsInZOrderEachHandleOnce)
                     {"hwnd": 1, "title": "middle", "pid": 10}, {"hwnd": 2, "title": "back", "pid": 10}]
     })"));
     Discovery discovery(desktop);
-    EXPECT_EQ(discovery.list_app_windows(), (std::vector<WindowHandle>{3, 1, 2}));
+    EXPECT_EQ(discovery.list_app_windows(), (std::vector<WindowHandle> { 3, 1, 2 }));
     NoWindowPictures pictures;
     auto records = discovery.get_windows(WithThumbnail::No, pictures);
     ASSERT_EQ(records.size(), 3u);
@@ -172,8 +186,9 @@ TEST(Discovery, RecordKeysComeInTheirFixedOrder)
     const auto record = to_json(info);
     for (const auto& [key, value] : record.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"hwnd", "title", "process_name", "is_minimized", "is_maximized", "is_active",
-                        "is_elevated", "icon_base64", "thumbnail_base64", "exe_path"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> { "hwnd", "title", "process_name", "is_minimized", "is_maximized", "is_active",
+            "is_elevated", "icon_base64", "thumbnail_base64", "exe_path" }));
     EXPECT_EQ(to_json(info)["hwnd"], -5);
 }
 
@@ -216,7 +231,7 @@ TEST(Discovery, PicturesFollowTheThumbnailAndElevationRules)
 
     CountingPictures with;
     auto records = discovery.get_windows(WithThumbnail::Yes, with);
-    EXPECT_EQ(with.thumbnail_requests, (std::vector<WindowHandle>{1, 3}));
+    EXPECT_EQ(with.thumbnail_requests, (std::vector<WindowHandle> { 1, 3 }));
     EXPECT_EQ(records[1].thumbnail_base64, std::nullopt);
 }
 
@@ -231,10 +246,10 @@ TEST(Discovery, FrameWindowIconFallsBackToTheCoreWindow)
     CountingPictures pictures;
     pictures.no_icon_for = 1;
     auto records = discovery.get_windows(WithThumbnail::No, pictures);
-    EXPECT_EQ(pictures.icon_requests, (std::vector<WindowHandle>{1, 5}));
+    EXPECT_EQ(pictures.icon_requests, (std::vector<WindowHandle> { 1, 5 }));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].icon_base64);
 }
 
-}  // namespace
-}  // namespace nimbradock::wm
+} // namespace
+} // namespace nimbradock::wm

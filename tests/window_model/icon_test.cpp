@@ -33,10 +33,11 @@ json icons()
 
 json scenario(json window)
 {
-    json entry = {{"hwnd", 1}, {"title", "Window"}, {"pid", 10}};
+    json entry = { { "hwnd", 1 }, { "title", "Window" }, { "pid", 10 } };
     entry.update(window);
-    return {{"processes", {{{"pid", 10}, {"path", kExe}}}}, {"icons", icons()},
-        {"executable_icons", {{{"path", kExe}, {"large", 104}, {"small", 103}}}}, {"windows", {entry}}};
+    return { { "processes", { { { "pid", 10 }, { "path", kExe } } } }, { "icons", icons() },
+        { "executable_icons", { { { "path", kExe }, { "large", 104 }, { "small", 103 } } } },
+        { "windows", { entry } } };
 }
 
 struct Opaque {
@@ -63,7 +64,7 @@ struct IconCase {
     const char* rule;
     json window;
     bool with_path;
-    std::optional<Opaque> colour;  // nothing: no icon
+    std::optional<Opaque> colour; // nothing: no icon
 };
 
 void PrintTo(const IconCase& c, std::ostream* out)
@@ -71,7 +72,7 @@ void PrintTo(const IconCase& c, std::ostream* out)
     *out << c.rule;
 }
 
-class WindowIcon : public ::testing::TestWithParam<IconCase> {};
+class WindowIcon : public ::testing::TestWithParam<IconCase> { };
 
 TEST_P(WindowIcon, ComesFromTheFirstSourceThatHasOne)
 {
@@ -88,17 +89,21 @@ TEST_P(WindowIcon, ComesFromTheFirstSourceThatHasOne)
 }
 
 const IconCase kIconCases[] = {
-    {"the window's big icon first", {{"icon_big", 100}, {"icon_small", 101}, {"class_icon", 102}}, true, Opaque{200, 0, 0}},
-    {"then its small icon", {{"icon_small", 101}, {"class_icon", 102}}, true, Opaque{0, 200, 0}},
-    {"then the class's big icon", {{"icon_big", -1}, {"class_icon", 102}, {"class_icon_small", 103}}, true, Opaque{0, 0, 200}},
-    {"then the class's small icon", {{"class_icon_small", 103}}, true, Opaque{200, 200, 0}},
-    {"a hung window is not asked", {{"hung", true}, {"icon_big", 100}, {"class_icon", 102}}, true, Opaque{0, 0, 200}},
-    {"a window that answers after 30 ms is not waited for", {{"reply_delay_ms", 31}, {"icon_big", 100}, {"class_icon", 102}},
-        true, Opaque{0, 0, 200}},
-    {"an icon that cannot be read gives way to the executable's", {{"icon_big", 105}}, true, Opaque{0, 200, 200}},
-    {"without any window icon, the executable's large icon", json::object(), true, Opaque{0, 200, 200}},
-    {"without any icon and without a path, none", json::object(), false, std::nullopt},
-    {"a 48 x 48 icon is resampled to 32 x 32", {{"icon_big", 110}}, false, Opaque{90, 90, 90}},
+    { "the window's big icon first", { { "icon_big", 100 }, { "icon_small", 101 }, { "class_icon", 102 } }, true,
+        Opaque { 200, 0, 0 } },
+    { "then its small icon", { { "icon_small", 101 }, { "class_icon", 102 } }, true, Opaque { 0, 200, 0 } },
+    { "then the class's big icon", { { "icon_big", -1 }, { "class_icon", 102 }, { "class_icon_small", 103 } }, true,
+        Opaque { 0, 0, 200 } },
+    { "then the class's small icon", { { "class_icon_small", 103 } }, true, Opaque { 200, 200, 0 } },
+    { "a hung window is not asked", { { "hung", true }, { "icon_big", 100 }, { "class_icon", 102 } }, true,
+        Opaque { 0, 0, 200 } },
+    { "a window that answers after 30 ms is not waited for",
+        { { "reply_delay_ms", 31 }, { "icon_big", 100 }, { "class_icon", 102 } }, true, Opaque { 0, 0, 200 } },
+    { "an icon that cannot be read gives way to the executable's", { { "icon_big", 105 } }, true,
+        Opaque { 0, 200, 200 } },
+    { "without any window icon, the executable's large icon", json::object(), true, Opaque { 0, 200, 200 } },
+    { "without any icon and without a path, none", json::object(), false, std::nullopt },
+    { "a 48 x 48 icon is resampled to 32 x 32", { { "icon_big", 110 } }, false, Opaque { 90, 90, 90 } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowIcon, ::testing::ValuesIn(kIconCases));
@@ -106,10 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowIcon, ::testing::ValuesIn(kIconCases));
 TEST(IconToPng, EveryAlphaRuleGivesTheSamePicture)
 {
     auto desktop = testing::make_sim_desktop(scenario(json::object()));
-    for (const auto& [icon, rule] : {std::pair(120, "alpha of its own"), std::pair(121, "alpha from the mask"),
+    for (const auto& [icon, rule] : { std::pair(120, "alpha of its own"), std::pair(121, "alpha from the mask"),
              std::pair(122, "opaque where not black"), std::pair(123, "monochrome, drawn"),
-             std::pair(124, "mask alpha, resampled from 48 x 48")}) {
-        expect_icon(icon_to_png_data_url(desktop, icon), Opaque{10, 20, 30}, rule);
+             std::pair(124, "mask alpha, resampled from 48 x 48") }) {
+        expect_icon(icon_to_png_data_url(desktop, icon), Opaque { 10, 20, 30 }, rule);
     }
     EXPECT_FALSE(icon_to_png_data_url(desktop, 105)) << "unreadable";
     EXPECT_FALSE(icon_to_png_data_url(desktop, 999)) << "no such icon";
@@ -117,14 +122,14 @@ TEST(IconToPng, EveryAlphaRuleGivesTheSamePicture)
 
 TEST(IconCaches, ConvertAnIconOnlyOnceAndAgainWhenItChanges)
 {
-    auto desktop = testing::make_sim_desktop(scenario({{"icon_big", 100}}));
+    auto desktop = testing::make_sim_desktop(scenario({ { "icon_big", 100 } }));
     WindowIcons window_icons(desktop);
     const auto first = window_icons.window_icon(1, std::nullopt);
     EXPECT_EQ(window_icons.window_icon(1, std::nullopt), first);
     EXPECT_EQ(desktop.icon_read_count(), 1);
 
     desktop.mutate([](os::sim::SimWorld& w) { w.find(1)->icon_big = 101; });
-    expect_icon(window_icons.window_icon(1, std::nullopt), Opaque{0, 200, 0}, "the new icon");
+    expect_icon(window_icons.window_icon(1, std::nullopt), Opaque { 0, 200, 0 }, "the new icon");
     EXPECT_EQ(desktop.icon_read_count(), 2);
 }
 
@@ -154,5 +159,5 @@ TEST(IconCaches, AreEmptiedWholeWhenFull)
     EXPECT_FALSE(cache.find(0));
 }
 
-}  // namespace
-}  // namespace nimbradock::wm
+} // namespace
+} // namespace nimbradock::wm

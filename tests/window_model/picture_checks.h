@@ -2,10 +2,10 @@
 // Opens the data URLs capture hands out with independent decoders, so tests look at the
 // pictures themselves.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "decoders.h"
 #include "imaging/base64.h"
@@ -53,4 +53,4 @@ inline std::optional<imaging::testing::DecodedPng> decode_icon(const std::string
     return std::move(*png);
 }
 
-}  // namespace nimbradock::testing
+} // namespace nimbradock::testing

@@ -12,14 +12,14 @@ using testing::make_sim_desktop;
 TEST(ProcessIdentity, LastPathComponent)
 {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"C:\\Windows\\notepad.exe", "notepad.exe"},
-        {"C:\\Tools\\", "Tools"},
-        {"/usr/bin/app", "app"},
-        {"plain.exe", "plain.exe"},
-        {"C:\\", std::nullopt},
-        {"C:", std::nullopt},
-        {"C:\\dir\\..", std::nullopt},
-        {"", std::nullopt},
+        { "C:\\Windows\\notepad.exe", "notepad.exe" },
+        { "C:\\Tools\\", "Tools" },
+        { "/usr/bin/app", "app" },
+        { "plain.exe", "plain.exe" },
+        { "C:\\", std::nullopt },
+        { "C:", std::nullopt },
+        { "C:\\dir\\..", std::nullopt },
+        { "", std::nullopt },
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(last_path_component(path), name) << path;
@@ -62,5 +62,5 @@ TEST(ProcessIdentity, CacheEmptiesPastItsLimit)
     EXPECT_EQ(cache.size(), 1u);
 }
 
-}  // namespace
-}  // namespace nimbradock::wm
+} // namespace
+} // namespace nimbradock::wm

@@ -2,7 +2,6 @@
 // Builds simulated desktops for tests from inline scenario JSON.
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "os/sim/sim_desktop.h"
@@ -14,7 +13,7 @@ inline os::sim::SimDesktop make_sim_desktop(const nlohmann::json& scenario)
     auto world = os::sim::parse_scenario(scenario);
     if (!world)
         ADD_FAILURE() << world.error();
-    return os::sim::SimDesktop(world.value_or(os::sim::SimWorld{}));
+    return os::sim::SimDesktop(world.value_or(os::sim::SimWorld {}));
 }
 
-}  // namespace nimbradock::testing
+} // namespace nimbradock::testing

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "sim_fixture.h"
 #include "window_model/capture.h"
@@ -19,17 +19,18 @@ using testing::make_sim_desktop;
 struct Event {
     std::string name;
     nlohmann::ordered_json payload;
-    os::Duration at;  // virtual time of the poll that sent it
+    os::Duration at; // virtual time of the poll that sent it
 };
 
 json scenario(json windows)
 {
-    return {{"processes", {{{"pid", 10}, {"path", "C:\\Apps\\app.exe"}}}}, {"windows", std::move(windows)}};
+    return { { "processes", { { { "pid", 10 }, { "path", "C:\\Apps\\app.exe" } } } },
+        { "windows", std::move(windows) } };
 }
 
 json window(os::WindowHandle handle, json overrides = json::object())
 {
-    json entry = {{"hwnd", handle}, {"title", "Window " + std::to_string(handle)}, {"pid", 10}};
+    json entry = { { "hwnd", handle }, { "title", "Window " + std::to_string(handle) }, { "pid", 10 } };
     if (overrides.is_object())
         entry.update(overrides);
     return entry;
@@ -44,9 +45,10 @@ protected:
         ASSERT_TRUE(world) << world.error();
         m_desktop.emplace(std::move(*world));
         m_discovery.emplace(*m_desktop);
-        m_watcher.emplace(*m_discovery, m_pictures, [this](std::string_view name, const nlohmann::ordered_json& payload) {
-            events.push_back({std::string(name), payload, m_desktop->clock().now().time_since_epoch()});
-        });
+        m_watcher.emplace(
+            *m_discovery, m_pictures, [this](std::string_view name, const nlohmann::ordered_json& payload) {
+                events.push_back({ std::string(name), payload, m_desktop->clock().now().time_since_epoch() });
+            });
         m_watcher->start();
     }
 
@@ -62,14 +64,15 @@ protected:
     // Opens a window in front of the others.
     void open(json entry)
     {
-        auto world = os::sim::parse_scenario(scenario(json::array({std::move(entry)})));
+        auto world = os::sim::parse_scenario(scenario(json::array({ std::move(entry) })));
         ASSERT_TRUE(world) << world.error();
         m_desktop->mutate([&](os::sim::SimWorld& w) { w.windows.insert(w.windows.begin(), world->windows.front()); });
     }
 
     void close(os::WindowHandle handle)
     {
-        m_desktop->mutate([&](os::sim::SimWorld& w) { std::erase_if(w.windows, [&](auto& x) { return x.handle == handle; }); });
+        m_desktop->mutate(
+            [&](os::sim::SimWorld& w) { std::erase_if(w.windows, [&](auto& x) { return x.handle == handle; }); });
     }
 
     void change(os::WindowHandle handle, const std::function<void(os::sim::SimWindow&)>& edit)
@@ -108,15 +111,15 @@ protected:
 
 TEST_F(WatcherTest, WindowsPresentAtTheStartAreKnownButNotAnnounced)
 {
-    start({window(1), window(2)});
+    start({ window(1), window(2) });
     poll(5);
     EXPECT_TRUE(events.empty()) << "nothing is sent on quiet polls";
-    EXPECT_EQ(m_watcher->known(), (std::set<os::WindowHandle>{1, 2}));
+    EXPECT_EQ(m_watcher->known(), (std::set<os::WindowHandle> { 1, 2 }));
 }
 
 TEST_F(WatcherTest, AWindowSeenOnOnePollOnlyIsNeverAnnounced)
 {
-    start({window(1)});
+    start({ window(1) });
     open(window(5));
     poll();
     close(5);
@@ -126,17 +129,17 @@ TEST_F(WatcherTest, AWindowSeenOnOnePollOnlyIsNeverAnnounced)
 
 TEST_F(WatcherTest, AWindowThatStaysIsAnnouncedOnceAndRefreshedOnce)
 {
-    start({window(1)});
+    start({ window(1) });
     open(window(5));
     poll(8);
     const auto changed = named("os-windows-changed");
     const auto refreshed = named("os-windows-refreshed");
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].at, 900ms) << "announced on the second poll that sees it";
-    EXPECT_EQ(handles_of(changed[0].payload["added_items"]), std::vector<os::WindowHandle>{5});
-    EXPECT_EQ(live(changed[0]), (std::vector<os::WindowHandle>{1, 5}));
+    EXPECT_EQ(handles_of(changed[0].payload["added_items"]), std::vector<os::WindowHandle> { 5 });
+    EXPECT_EQ(live(changed[0]), (std::vector<os::WindowHandle> { 1, 5 }));
     ASSERT_EQ(refreshed.size(), 1u);
-    EXPECT_EQ(handles_of(refreshed[0].payload["items"]), std::vector<os::WindowHandle>{5});
+    EXPECT_EQ(handles_of(refreshed[0].payload["items"]), std::vector<os::WindowHandle> { 5 });
     const auto delay = refreshed[0].at - changed[0].at;
     EXPECT_GE(delay, 1400ms);
     EXPECT_LE(delay, 1850ms);
@@ -151,7 +154,7 @@ TEST_F(WatcherTest, PayloadKeysComeInOrder)
     std::vector<std::string> keys;
     for (const auto& [key, value] : events[0].payload.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"live_hwnds", "added_items"}));
+    EXPECT_EQ(keys, (std::vector<std::string> { "live_hwnds", "added_items" }));
     EXPECT_EQ(events[1].payload.begin().key(), "items");
     EXPECT_EQ(events[1].payload.size(), 1u);
     EXPECT_EQ(events[0].payload["added_items"][0].begin().key(), "hwnd") << "records are WindowInfo";
@@ -159,31 +162,31 @@ TEST_F(WatcherTest, PayloadKeysComeInOrder)
 
 TEST_F(WatcherTest, SeveralNewWindowsComeInOneEventFrontFirst)
 {
-    start({window(1)});
+    start({ window(1) });
     open(window(7));
-    open(window(6));  // now in front of 7
+    open(window(6)); // now in front of 7
     poll(2);
     const auto changed = named("os-windows-changed");
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(handles_of(changed[0].payload["added_items"]), (std::vector<os::WindowHandle>{6, 7}));
+    EXPECT_EQ(handles_of(changed[0].payload["added_items"]), (std::vector<os::WindowHandle> { 6, 7 }));
 }
 
 TEST_F(WatcherTest, AClosedWindowIsReportedGoneOnTheNextPoll)
 {
-    start({window(1), window(2)});
+    start({ window(1), window(2) });
     close(2);
     poll();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "os-windows-changed");
     EXPECT_TRUE(events[0].payload["added_items"].empty());
-    EXPECT_EQ(live(events[0]), std::vector<os::WindowHandle>{1});
+    EXPECT_EQ(live(events[0]), std::vector<os::WindowHandle> { 1 });
 }
 
 TEST_F(WatcherTest, AWindowClosedBeforeItsRefreshIsNotRefreshed)
 {
     start({});
     open(window(5));
-    poll(3);  // announced at 900 ms
+    poll(3); // announced at 900 ms
     close(5);
     poll(6);
     EXPECT_EQ(named("os-windows-changed").size(), 2u);
@@ -192,7 +195,7 @@ TEST_F(WatcherTest, AWindowClosedBeforeItsRefreshIsNotRefreshed)
 
 TEST_F(WatcherTest, AMinimisedWindowStays)
 {
-    start({window(1)});
+    start({ window(1) });
     change(1, [](os::sim::SimWindow& w) { w.iconic = true; });
     poll(6);
     EXPECT_TRUE(events.empty());
@@ -200,19 +203,19 @@ TEST_F(WatcherTest, AMinimisedWindowStays)
 
 TEST_F(WatcherTest, AWindowThatLeavesTheListIsGoneAfterTheGracePeriod)
 {
-    start({window(1), window(2)});
-    change(2, [](os::sim::SimWindow& w) { w.cloaked = 1; });  // moved to another virtual desktop
+    start({ window(1), window(2) });
+    change(2, [](os::sim::SimWindow& w) { w.cloaked = 1; }); // moved to another virtual desktop
     poll(2);
     EXPECT_TRUE(events.empty()) << "still within the grace period";
     poll();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].at, 1350ms) << "first missed at 450 ms, gone on the first poll 900 ms later";
-    EXPECT_EQ(live(events[0]), std::vector<os::WindowHandle>{1});
+    EXPECT_EQ(live(events[0]), std::vector<os::WindowHandle> { 1 });
 }
 
 TEST_F(WatcherTest, AWindowThatComesBackWithinTheGracePeriodIsNotReported)
 {
-    start({window(1), window(2)});
+    start({ window(1), window(2) });
     change(2, [](os::sim::SimWindow& w) { w.visible = false; });
     poll();
     change(2, [](os::sim::SimWindow& w) { w.visible = true; });
@@ -249,14 +252,14 @@ TEST_F(WatcherTest, AClockThatStepsBackCountsAsNoTimeElapsed)
 
 TEST(WatcherRecords, CarryIconsAndThumbnails)
 {
-    auto desktop = make_sim_desktop({{"processes", {{{"pid", 10}, {"path", "C:\\Apps\\app.exe"}}}},
-        {"icons", {{{"handle", 500}, {"size", {32, 32}}}}},
-        {"timeline", {{{"at_ms", 100}, {"open", window(5, {{"icon_big", 500}})}}}}});
+    auto desktop = make_sim_desktop({ { "processes", { { { "pid", 10 }, { "path", "C:\\Apps\\app.exe" } } } },
+        { "icons", { { { "handle", 500 }, { "size", { 32, 32 } } } } },
+        { "timeline", { { { "at_ms", 100 }, { "open", window(5, { { "icon_big", 500 } }) } } } } });
     Discovery discovery(desktop);
     RecentlyPlaced placed;
-    std::atomic<std::int32_t> height{165};
-    std::atomic<std::int32_t> width{200};
-    Capture capture(discovery, placed, [&] { return BarThickness{height.load(), width.load()}; });
+    std::atomic<std::int32_t> height { 165 };
+    std::atomic<std::int32_t> width { 200 };
+    Capture capture(discovery, placed, [&] { return BarThickness { height.load(), width.load() }; });
     std::vector<nlohmann::ordered_json> changed;
     WindowWatcher watcher(discovery, capture, [&](std::string_view name, const nlohmann::ordered_json& payload) {
         if (name == kWindowsChangedEvent)
@@ -270,5 +273,5 @@ TEST(WatcherRecords, CarryIconsAndThumbnails)
     EXPECT_TRUE(record["thumbnail_base64"].get<std::string>().starts_with("data:image/jpeg;base64,"));
 }
 
-}  // namespace
-}  // namespace nimbradock::wm
+} // namespace
+} // namespace nimbradock::wm

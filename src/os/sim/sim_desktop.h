@@ -24,9 +24,9 @@ public:
     void follow_real_time();
 
 private:
-    std::atomic<Duration::rep> m_now{0};
-    std::atomic<bool> m_real_time{false};
-    std::atomic<Duration::rep> m_real_start{0};
+    std::atomic<Duration::rep> m_now { 0 };
+    std::atomic<bool> m_real_time { false };
+    std::atomic<Duration::rep> m_real_start { 0 };
 };
 
 class SimDesktop final : public Desktop {
@@ -86,8 +86,8 @@ public:
         std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
     // --- Pixels and icons ---
-    std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
-        PixelSize destination_size) override;
+    std::unique_ptr<WindowCapture> begin_window_capture(
+        WindowHandle window, PixelSize window_size, PixelSize destination_size) override;
     IconHandle class_icon(WindowHandle window, ClassIcon which) override;
     std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) override;
     std::optional<DibPixels> draw_icon(IconHandle icon, int size) override;
@@ -143,10 +143,8 @@ private:
 
     // Applies delayed show-state changes that have fallen due. Call with the lock held.
     void settle();
-    template <typename T, typename F>
-    T with_window(WindowHandle window, T fallback, F read);
-    template <typename T, typename F>
-    T change_window(WindowHandle window, T fallback, F change);
+    template<typename T, typename F> T with_window(WindowHandle window, T fallback, F read);
+    template<typename T, typename F> T change_window(WindowHandle window, T fallback, F change);
 
     // Blocks while `calls` is held.
     void pass_gate(Calls calls);
@@ -155,17 +153,16 @@ private:
     SimWorld m_world;
     std::mutex m_gate_mutex;
     std::condition_variable m_gate_changed;
-    bool m_held[2] = {false, false};
-    int m_waiting[2] = {0, 0};
+    bool m_held[2] = { false, false };
+    int m_waiting[2] = { 0, 0 };
     SimClock m_clock;
-    std::atomic<int> m_open_process_count{0};
-    std::atomic<int> m_monitor_info_reads{0};
-    std::atomic<int> m_icon_read_count{0};
-    std::atomic<int> m_icon_extract_count{0};
+    std::atomic<int> m_open_process_count { 0 };
+    std::atomic<int> m_monitor_info_reads { 0 };
+    std::atomic<int> m_icon_read_count { 0 };
+    std::atomic<int> m_icon_extract_count { 0 };
 };
 
-template <typename T, typename F>
-T SimDesktop::with_window(WindowHandle window, T fallback, F read)
+template<typename T, typename F> T SimDesktop::with_window(WindowHandle window, T fallback, F read)
 {
     std::lock_guard lock(m_mutex);
     settle();
@@ -173,8 +170,7 @@ T SimDesktop::with_window(WindowHandle window, T fallback, F read)
     return found ? read(*found) : fallback;
 }
 
-template <typename T, typename F>
-T SimDesktop::change_window(WindowHandle window, T fallback, F change)
+template<typename T, typename F> T SimDesktop::change_window(WindowHandle window, T fallback, F change)
 {
     std::lock_guard lock(m_mutex);
     settle();
@@ -182,4 +178,4 @@ T SimDesktop::change_window(WindowHandle window, T fallback, F change)
     return found ? change(*found) : fallback;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

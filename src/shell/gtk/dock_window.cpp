@@ -13,7 +13,7 @@ void make_transparent(GtkWidget* window, WebKitWebView* view)
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
         gtk_widget_set_visual(window, visual);
     gtk_widget_set_app_paintable(window, TRUE);
-    const GdkRGBA clear{0.0, 0.0, 0.0, 0.0};
+    const GdkRGBA clear { 0.0, 0.0, 0.0, 0.0 };
     webkit_web_view_set_background_color(view, &clear);
 }
 
@@ -30,11 +30,12 @@ void call_hook(const std::function<void()>& hook, const char* what) noexcept
     }
 }
 
-}  // namespace
+} // namespace
 
 DockWindow::DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
     ShellHooks& hooks, std::function<void()> on_gone)
-    : m_hooks(hooks), m_on_gone(std::move(on_gone))
+    : m_hooks(hooks)
+    , m_on_gone(std::move(on_gone))
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     m_window = GTK_WINDOW(window);
@@ -45,8 +46,8 @@ DockWindow::DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context
     gtk_window_set_decorated(m_window, wanted.decorated ? TRUE : FALSE);
     gtk_window_set_default_size(m_window, wanted.width, wanted.height);
 
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-        manager, nullptr));
+    m_view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     if (wanted.transparent)
         make_transparent(window, m_view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
@@ -115,4 +116,4 @@ void DockWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept
     call_hook(static_cast<DockWindow*>(self)->m_hooks.dock_scale_changed, "placing the dock at the new scale");
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -43,4 +43,4 @@ private:
     std::function<void()> m_on_gone;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -2,15 +2,15 @@
 // channel between them, and the ways out. Until a Linux desktop backend exists the dock works
 // against a simulated desktop: the one named by --desktop, or the demo desktop built in.
 
-#include <glib-unix.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "shell/gtk/gui_app.h"
 
 #include <csignal>
 #include <optional>
 #include <ostream>
 
-#include "shell/gtk/gui_app.h"
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "app/cli.h"
 #include "app/command_bindings.h"
@@ -76,8 +76,8 @@ GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
     // The page's local storage (its settings and layouts) lives here and survives restarts.
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "nimbradock", nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "nimbradock", nullptr));
-    auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(), "base-cache-directory",
-        cache_dir.get(), nullptr));
+    auto data = adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
     auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     ExtraHost extra;
@@ -90,14 +90,14 @@ GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
 class GuiApp {
 public:
     GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, DockProbe* probe)
-        : m_desktop(std::move(desktop)),
-          m_args(std::move(args)),
-          m_probe(probe),
-          m_scripts(std::make_shared<PageScripts>()),
-          m_emitter(m_scripts),
-          m_context(*m_desktop, m_emitter, *m_executor),
-          m_dispatcher(*m_executor),
-          m_lifecycle(m_context)
+        : m_desktop(std::move(desktop))
+        , m_args(std::move(args))
+        , m_probe(probe)
+        , m_scripts(std::make_shared<PageScripts>())
+        , m_emitter(m_scripts)
+        , m_context(*m_desktop, m_emitter, *m_executor)
+        , m_dispatcher(*m_executor)
+        , m_lifecycle(m_context)
     {
         bind_all_commands(m_dispatcher, m_context);
     }
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<os::Desktop> m_desktop;
     std::vector<std::string> m_args;
     DockProbe* m_probe;
-    std::optional<Executor> m_executor{std::in_place};
+    std::optional<Executor> m_executor { std::in_place };
     std::shared_ptr<PageScripts> m_scripts;
     PageEmitter m_emitter;
     AppContext m_context;
@@ -160,7 +160,8 @@ int GuiApp::run()
     });
     m_context.dock.window_control = m_dock.get();
     m_scripts->attach(m_dock->view());
-    m_facilities = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
+    m_facilities
+        = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
     m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts);
     m_channel->install(m_content.get());
     m_popups.attach(m_dock->view());
@@ -170,7 +171,7 @@ int GuiApp::run()
         m_trace.watch_loads(m_dock->view());
     }
     if (m_probe)
-        m_probe->attach({m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups});
+        m_probe->attach({ m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups });
 
     if (m_context.hooks.before_dock_shown)
         m_context.hooks.before_dock_shown(os::kNoWindow);
@@ -203,7 +204,7 @@ int GuiApp::run()
     return m_exit_code;
 }
 
-}  // namespace
+} // namespace
 
 int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockProbe* probe)
 {
@@ -226,7 +227,7 @@ int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockPr
     return app.run();
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk
 
 namespace nimbradock {
 
@@ -235,4 +236,4 @@ int run_gui(const std::vector<std::string>& args, std::ostream& err)
     return shell::gtk::run_gtk_dock(args, err, nullptr);
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

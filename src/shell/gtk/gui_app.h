@@ -42,4 +42,4 @@ public:
 // Starts the dock and runs it until a way out; the process exit code.
 int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockProbe* probe);
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -25,7 +25,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
     return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 bool trace_requested()
 {
@@ -57,4 +57,4 @@ void TraceLog::watch_loads(WebKitWebView* view)
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

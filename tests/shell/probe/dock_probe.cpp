@@ -1,12 +1,12 @@
 #include "dock_probe.h"
 
-#include <glib-unix.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include <glib-unix.h>
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/page_origin.h"
@@ -69,7 +69,7 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data) noexcept
         evaluation->done(*self, text);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SelfTestMode> selftest_requested()
 {
@@ -116,14 +116,15 @@ void SelfTest::later(unsigned delay_ms, void (SelfTest::*step)())
         std::weak_ptr<SelfTest> self;
         void (SelfTest::*step)();
     };
-    g_timeout_add_full(G_PRIORITY_DEFAULT, delay_ms,
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, delay_ms,
         [](gpointer data) noexcept -> gboolean {
             auto* pending = static_cast<Later*>(data);
             if (auto self = pending->self.lock())
                 ((*self).*(pending->step))();
             return G_SOURCE_REMOVE;
         },
-        new Later{weak_from_this(), step}, [](gpointer data) noexcept { delete static_cast<Later*>(data); });
+        new Later { weak_from_this(), step }, [](gpointer data) noexcept { delete static_cast<Later*>(data); });
 }
 
 void SelfTest::evaluate(WebKitWebView* view, const std::string& script, const char* world,
@@ -131,10 +132,10 @@ void SelfTest::evaluate(WebKitWebView* view, const std::string& script, const ch
 {
     if (!view)
         return;
-    auto* evaluation = new Evaluation{weak_from_this(),
-        [done](SelfTest& self, const std::optional<std::string>& result) { (self.*done)(result); }};
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr,
-        nullptr, on_evaluated, evaluation);
+    auto* evaluation = new Evaluation { weak_from_this(),
+        [done](SelfTest& self, const std::optional<std::string>& result) { (self.*done)(result); } };
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), static_cast<gssize>(script.size()), world, nullptr, nullptr, on_evaluated, evaluation);
 }
 
 void SelfTest::command_accepted(const BridgeMessage& message)
@@ -163,8 +164,8 @@ void SelfTest::reply_sent(std::string_view command, const Json& id, const Comman
         m_kind_answered = true;
     if (!id.is_number_integer() || id.get<long long>() < 7000)
         return;
-    say("reply " + std::string(command) + " id=" + id.dump() + " ok=" + (result ? "true " : "false ") +
-        shortened(result ? result->dump() : Json(result.error()).dump()));
+    say("reply " + std::string(command) + " id=" + id.dump() + " ok=" + (result ? "true " : "false ")
+        + shortened(result ? result->dump() : Json(result.error()).dump()));
     m_pending_replies.erase(id.get<long long>());
     if (m_probes_started && !m_event_sent && m_pending_replies.empty())
         send_event();
@@ -190,7 +191,7 @@ void SelfTest::emit_from_worker(const std::optional<std::string>& watching)
     say("page event hook: " + watching.value_or("(unreadable)"));
     // As the window watcher will: from a thread of its own, with text that needs escaping.
     std::thread worker([this] {
-        m_events.emit("selftest-event", Json({{"text", "line\u2028break \"quoted\" \u00e9"}, {"n", 1}}));
+        m_events.emit("selftest-event", Json({ { "text", "line\u2028break \"quoted\" \u00e9" }, { "n", 1 } }));
     });
     worker.join();
     later(kPollMs, &SelfTest::poll_events);
@@ -244,9 +245,8 @@ void SelfTest::page_text_read(const std::optional<std::string>& text)
     if (!stable)
         say("page text: " + one_line(current));
     m_last_text = current;
-    const bool all_titles = std::ranges::all_of(m_titles, [&](const std::string& title) {
-        return current.find(title) != std::string::npos;
-    });
+    const bool all_titles = std::ranges::all_of(
+        m_titles, [&](const std::string& title) { return current.find(title) != std::string::npos; });
     if (stable && all_titles && m_kind_answered && !m_probes_started)
         run_probes();
     else
@@ -256,8 +256,9 @@ void SelfTest::page_text_read(const std::optional<std::string>& text)
 void SelfTest::run_probes()
 {
     m_probes_started = true;
-    evaluate(m_view, "(() => { const before = localStorage.getItem('" + std::string(kStorageKey) + "'); localStorage.setItem('" +
-            std::string(kStorageKey) + "', 'kept'); return String(before); })()",
+    evaluate(m_view,
+        "(() => { const before = localStorage.getItem('" + std::string(kStorageKey) + "'); localStorage.setItem('"
+            + std::string(kStorageKey) + "', 'kept'); return String(before); })()",
         kProbeWorld, &SelfTest::storage_read);
     evaluate(m_view, R"js(window.__selftestReports = [];
 addEventListener('message', (event) => {
@@ -273,10 +274,13 @@ document.body.appendChild(frame);
     // One script per popup: each runs as its own user gesture, which opening a window needs.
     evaluate(m_view, "window.open('nimbradock://probe/popup.html?n=1', '_blank'); 'popup 1 asked'", kProbeWorld,
         &SelfTest::ignore_result);
-    evaluate(m_view, "window.open('nimbradock://probe/popup.html?n=2', '_blank', 'left=30,top=40,width=420,height=300'); "
-             "'popup 2 asked'",
+    evaluate(m_view,
+        "window.open('nimbradock://probe/popup.html?n=2', '_blank', 'left=30,top=40,width=420,height=300'); "
+        "'popup 2 asked'",
         kProbeWorld, &SelfTest::ignore_result);
-    evaluate(m_view, "window.open('nimbradock://app/index.html', '_blank', 'left=700,top=120,width=500,height=640'); 'popup 3 asked'",
+    evaluate(m_view,
+        "window.open('nimbradock://app/index.html', '_blank', 'left=700,top=120,width=500,height=640'); 'popup 3 "
+        "asked'",
         kProbeWorld, &SelfTest::ignore_result);
     later(kPollMs, &SelfTest::poll_reports);
 }
@@ -289,7 +293,7 @@ void SelfTest::poll_reports()
 void SelfTest::reports_read(const std::optional<std::string>& reports)
 {
     Json list = Json::parse(reports.value_or("[]"), nullptr, false);
-    constexpr std::size_t kExpected = 3;  // the frame and two popups
+    constexpr std::size_t kExpected = 3; // the frame and two popups
     if (!list.is_array() || list.size() < kExpected) {
         later(kPollMs, &SelfTest::poll_reports);
         return;
@@ -327,8 +331,8 @@ void SelfTest::app_popup_bridge_read(const std::optional<std::string>& state)
 {
     Json parsed = Json::parse(state.value_or(""), nullptr, false);
     if (parsed.is_object())
-        say(std::string("app-origin popup bridge: ") + (parsed.value("locked", false) ? "locked" : "unlocked") +
-            ", holding " + std::to_string(parsed.value("held", 0)) + " messages");
+        say(std::string("app-origin popup bridge: ") + (parsed.value("locked", false) ? "locked" : "unlocked")
+            + ", holding " + std::to_string(parsed.value("held", 0)) + " messages");
     else
         say("app-origin popup bridge: " + state.value_or("(unreadable)"));
     ask_shell_facilities();
@@ -337,10 +341,10 @@ void SelfTest::app_popup_bridge_read(const std::optional<std::string>& state)
 void SelfTest::ask_shell_facilities()
 {
     const std::vector<std::pair<std::string_view, std::string_view>> asks = {
-        {"shell:app_version", "{}"},
-        {"shell:monitors", "{}"},
-        {"shell:desktop_kind", "{}"},
-        {"shell:open_url", R"js({"url": "javascript:alert(1)"})js"},
+        { "shell:app_version", "{}" },
+        { "shell:monitors", "{}" },
+        { "shell:desktop_kind", "{}" },
+        { "shell:open_url", R"js({"url": "javascript:alert(1)"})js" },
     };
     int id = kFirstShellId;
     for (const auto& [command, args] : asks) {
@@ -353,8 +357,8 @@ void SelfTest::post_from_page(int id, std::string_view command, std::string_view
 {
     // Exactly what the view does: through window.webkit.messageHandlers.nimbradock in the page's
     // main world.
-    const std::string message = "JSON.stringify({ id: " + std::to_string(id) + ", cmd: '" + std::string(command) +
-        "', args: " + std::string(args_json) + " })";
+    const std::string message = "JSON.stringify({ id: " + std::to_string(id) + ", cmd: '" + std::string(command)
+        + "', args: " + std::string(args_json) + " })";
     evaluate(m_view, "window.webkit.messageHandlers.nimbradock.postMessage(" + message + "); 'posted'", nullptr,
         &SelfTest::ignore_result);
 }
@@ -388,8 +392,8 @@ void SelfTest::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoin
 {
     auto* test = static_cast<SelfTest*>(self);
     const gchar* uri = webkit_web_view_get_uri(view);
-    if (event != WEBKIT_LOAD_FINISHED || !test->m_foreign_started || !uri ||
-        std::string_view(uri) != "nimbradock://probe/top.html")
+    if (event != WEBKIT_LOAD_FINISHED || !test->m_foreign_started || !uri
+        || std::string_view(uri) != "nimbradock://probe/top.html")
         return;
     test->evaluate(test->m_view, "document.title", kProbeWorld, &SelfTest::foreign_title_read);
     test->post_from_foreign_page();
@@ -405,10 +409,10 @@ void SelfTest::post_from_foreign_page()
     // The bridge's own world exists in every page of the dock view. A well-formed message with the
     // dock page's key, sent from there while the view shows another origin, must still be refused.
     say("posting get_windows id=7100 with the key from the bridge world of the foreign page");
-    const Json envelope = {{"key", m_key}, {"message", R"({"id": 7100, "cmd": "get_windows", "args": {}})"}};
-    evaluate(m_view, "window.webkit.messageHandlers.nimbradock.postMessage(" + js_literal(Json(envelope.dump())) +
-            "); 'posted'",
+    const Json envelope = { { "key", m_key }, { "message", R"({"id": 7100, "cmd": "get_windows", "args": {}})" } };
+    evaluate(m_view,
+        "window.webkit.messageHandlers.nimbradock.postMessage(" + js_literal(Json(envelope.dump())) + "); 'posted'",
         kBridgeWorld, &SelfTest::ignore_result);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

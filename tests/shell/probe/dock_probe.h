@@ -14,9 +14,9 @@
 // It only adds pages at another origin (nimbradock://probe) and lines on standard error; it
 // changes nothing about what the channel accepts.
 
+#include <map>
 #include <memory>
 #include <optional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,7 +54,10 @@ public:
 
 private:
     SelfTest(SelfTestMode mode, WebKitWebView* view, std::string key, EventEmitter& events)
-        : m_mode(mode), m_view(view), m_key(std::move(key)), m_events(events)
+        : m_mode(mode)
+        , m_view(view)
+        , m_key(std::move(key))
+        , m_events(events)
     {
     }
 
@@ -84,7 +87,7 @@ private:
     void app_popup_text_read(const std::optional<std::string>& text);
     void app_popup_bridge_read(const std::optional<std::string>& state);
     void foreign_title_read(const std::optional<std::string>& title);
-    void ignore_result(const std::optional<std::string>&) {}
+    void ignore_result(const std::optional<std::string>&) { }
 
     SelfTestMode m_mode;
     WebKitWebView* m_view;
@@ -105,4 +108,4 @@ private:
     guint m_usr1_source = 0;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -16,7 +16,10 @@ using namespace nimbradock::shell::gtk;
 
 class Probe final : public DockProbe {
 public:
-    explicit Probe(SelfTestMode mode) : m_mode(mode) {}
+    explicit Probe(SelfTestMode mode)
+        : m_mode(mode)
+    {
+    }
 
     std::optional<ServedFile> page(std::string_view host, std::string_view path) override
     {
@@ -37,7 +40,7 @@ private:
     std::shared_ptr<SelfTest> m_test;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
