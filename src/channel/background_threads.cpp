@@ -30,7 +30,7 @@ bool BackgroundThreads::spawn(std::function<void(std::stop_token)> body)
     try {
         m_running.push_back({ std::jthread([body = std::move(body), done](std::stop_token stop) {
                                  try {
-                                     body(stop);
+                                     body(std::move(stop));
                                  } catch (...) {
                                      // A short-lived job that fails ends quietly; nothing waits for its result.
                                  }

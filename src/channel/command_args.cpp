@@ -147,8 +147,8 @@ std::string argument_error(std::string_view command, std::string_view key, std::
 std::expected<Args, std::string> decode_args(
     std::string_view command, const std::vector<Parameter>& parameters, const Json& args)
 {
-    static const Json kNoArgs = Json::object();
-    const Json& object = args.is_null() ? kNoArgs : args;
+    static const Json no_args = Json::object();
+    const Json& object = args.is_null() ? no_args : args;
     if (!object.is_object())
         return std::unexpected(
             "invalid args for command `" + std::string(command) + "`: expected a JSON object, got " + describe(args));

@@ -26,9 +26,9 @@ void start_desktop_icon_job(DockContext& dock, const os::Rect& band, const os::R
 {
     if (dock.state.desktop_icon_job.exchange(true))
         return;
-    const bool started = dock.background.spawn([&dock, band, area](std::stop_token stop) {
+    const bool started = dock.background.spawn([&dock, band, area](const std::stop_token& stop) {
         JobFlagClearer clearer(dock.state.desktop_icon_job);
-        wm::relocate_desktop_icons(dock.desktop, band, area, std::move(stop));
+        wm::relocate_desktop_icons(dock.desktop, band, area, stop);
     });
     if (!started)
         dock.state.desktop_icon_job.store(false);

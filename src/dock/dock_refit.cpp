@@ -19,7 +19,7 @@ void refit_dock_window(DockContext& dock)
 
 void schedule_dock_refits(DockContext& dock)
 {
-    dock.background.spawn([&dock](std::stop_token stop) {
+    dock.background.spawn([&dock](const std::stop_token& stop) {
         for (const auto delay : kRefitDelays) {
             if (!dock.desktop.clock().sleep_for(delay, stop))
                 return;

@@ -16,7 +16,7 @@ void SteadyClock::sleep_for(Duration duration)
     std::this_thread::sleep_for(duration);
 }
 
-bool SteadyClock::sleep_for(Duration duration, std::stop_token stop)
+bool SteadyClock::sleep_for(Duration duration, const std::stop_token& stop)
 {
     return wait_unless_stopped(duration, stop);
 }

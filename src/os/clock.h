@@ -16,7 +16,7 @@ public:
     virtual TimePoint now() const = 0;
     virtual void sleep_for(Duration duration) = 0;
     // Sleeps for `duration` unless `stop` is requested first: true when the whole time passed.
-    virtual bool sleep_for(Duration duration, std::stop_token stop) = 0;
+    virtual bool sleep_for(Duration duration, const std::stop_token& stop) = 0;
 };
 
 // Waits on the machine's clock for `duration` or until `stop` is requested, whichever comes
@@ -28,7 +28,7 @@ class SteadyClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleep_for(Duration duration) override;
-    bool sleep_for(Duration duration, std::stop_token stop) override;
+    bool sleep_for(Duration duration, const std::stop_token& stop) override;
 };
 
 } // namespace nimbradock::os

@@ -33,9 +33,10 @@ std::vector<DesktopIcon> read_icons(os::DesktopFolderView& view, int count, os::
 
 } // namespace
 
-void relocate_desktop_icons(os::Desktop& desktop, const os::Rect& band, const os::Rect& area, std::stop_token stop)
+void relocate_desktop_icons(
+    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, const std::stop_token& stop)
 {
-    if (!desktop.clock().sleep_for(kShellSettleDelay, std::move(stop)))
+    if (!desktop.clock().sleep_for(kShellSettleDelay, stop))
         return;
     // Declared first so that it is left last, after every interface and item is released.
     const auto apartment = desktop.enter_com_apartment();

@@ -16,6 +16,6 @@ inline constexpr std::chrono::milliseconds kShellSettleDelay { 400 };
 // its own, which it makes a COM apartment for the time it runs.
 // Ends early, moving nothing, when `stop` is requested during the first wait.
 void relocate_desktop_icons(
-    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, std::stop_token stop = {});
+    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, const std::stop_token& stop = {});
 
 } // namespace nimbradock::wm

@@ -50,7 +50,7 @@ void WindowWatcher::start()
     m_known = std::set<WindowHandle>(windows.begin(), windows.end());
 }
 
-void WindowWatcher::run(const std::function<bool()>& keep_going, std::stop_token stop)
+void WindowWatcher::run(const std::function<bool()>& keep_going, const std::stop_token& stop)
 {
     start();
     while (keep_going()) {

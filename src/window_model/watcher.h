@@ -46,7 +46,7 @@ public:
     void poll_once();
     // start(), then a poll every kPollInterval for as long as `keep_going` says so and `stop`
     // is not requested; a stop request ends the wait between polls at once.
-    void run(const std::function<bool()>& keep_going, std::stop_token stop = {});
+    void run(const std::function<bool()>& keep_going, const std::stop_token& stop = {});
 
     const std::set<WindowHandle>& known() const { return m_known; }
 

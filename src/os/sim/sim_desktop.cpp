@@ -32,7 +32,7 @@ void SimClock::sleep_for(Duration duration)
     std::this_thread::yield();
 }
 
-bool SimClock::sleep_for(Duration duration, std::stop_token stop)
+bool SimClock::sleep_for(Duration duration, const std::stop_token& stop)
 {
     if (m_real_time.load())
         return wait_unless_stopped(duration, stop);

@@ -18,7 +18,7 @@ class SimClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleep_for(Duration duration) override;
-    bool sleep_for(Duration duration, std::stop_token stop) override;
+    bool sleep_for(Duration duration, const std::stop_token& stop) override;
     void advance(Duration duration);
     // From now on, time passes as on the machine's clock and sleeping really waits.
     void follow_real_time();
@@ -76,7 +76,7 @@ public:
     bool is_hung_app_window(WindowHandle window) override;
     std::optional<WindowPlacement> window_placement(WindowHandle window) override;
     bool set_window_placement(WindowHandle window, const WindowPlacement& placement) override;
-    bool set_window_ex_style(WindowHandle window, std::uint32_t ex_style) override;
+    bool set_window_ex_style(WindowHandle window, std::uint32_t bits) override;
     std::optional<LayeredAttributes> layered_attributes(WindowHandle window) override;
     bool set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes) override;
     std::optional<Rect> extended_frame_bounds(WindowHandle window) override;
@@ -95,7 +95,7 @@ public:
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
     MonitorHandle monitor_from_window(WindowHandle window) override;
-    std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) override;
+    std::optional<MonitorInfo> monitor_info(MonitorHandle handle) override;
     std::optional<Rect> primary_work_area() override;
     std::uint32_t window_dpi(WindowHandle window) override;
     std::uint32_t system_dpi() override;
@@ -110,7 +110,7 @@ public:
     bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) override;
     RegionBox window_region_box(WindowHandle window) override;
     void notify_win_event(std::uint32_t event, WindowHandle window) override;
-    bool set_window_style(WindowHandle window, std::uint32_t style) override;
+    bool set_window_style(WindowHandle window, std::uint32_t bits) override;
 
     // --- Desktop folder view ---
     std::unique_ptr<ComApartment> enter_com_apartment() override;

@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include "os/io/system_error_text.h"
+
 extern char** environ;
 
 namespace nimbradock::shell::gtk {
@@ -25,13 +27,14 @@ void reap_child(GPid, gint, gpointer) noexcept
 std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv)
 {
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (const std::string& word : argv)
         pointers.push_back(const_cast<char*>(word.c_str()));
     pointers.push_back(nullptr);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ);
     if (error != 0)
-        return std::unexpected("cannot start " + argv[0] + ": " + std::strerror(error));
+        return std::unexpected("cannot start " + argv[0] + ": " + os::io::system_error_text(error));
     g_child_watch_add(pid, reap_child, nullptr);
     return {};
 }

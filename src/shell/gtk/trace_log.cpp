@@ -29,7 +29,8 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
 
 bool trace_requested()
 {
-    const char* value = std::getenv("NIMBRADOCK_TRACE");
+    // Read on the main thread at start-up, before any other thread could change the environment.
+    const char* value = std::getenv("NIMBRADOCK_TRACE"); // NOLINT(concurrency-mt-unsafe)
     return value && std::string(value) == "1";
 }
 
