@@ -665,6 +665,90 @@ export class SyncController {
     });
   }
 
+  /** Part 7.2 "Minimise one window": a fresh thumbnail first, then minimize_window. */
+  async minimiseWindow(win: DockEntry): Promise<void> {
+    if (win.is_elevated) {
+      this.adminNotice(win);
+      return;
+    }
+    if (win.hwnd <= 0) return;
+    try {
+      let thumbnail = win.thumbnail_base64;
+      if (!win.is_minimized || !thumbnail) {
+        const fresh = await this.capture([win.hwnd]);
+        if (Object.keys(fresh).length > 0) this.store.dispatch({ type: 'UPDATE_THUMBNAILS', thumbnails: fresh });
+        thumbnail = fresh[String(win.hwnd)] ?? thumbnail;
+      }
+      const done = await this.invoke<boolean>('minimize_window', { targetHwnd: win.hwnd });
+      if (done === false) {
+        this.adminNotice(win);
+        return;
+      }
+      this.store.dispatch({
+        type: 'REFRESH_WINDOW_METADATA',
+        items: [{ ...win, is_minimized: true, is_active: false, thumbnail_base64: thumbnail }],
+      });
+    } catch (error) {
+      console.error('minimize error:', error);
+    }
+  }
+
+  /**
+   * Part 7.2 "Hide an application": every window of the application leaves the model and the
+   * tiled handles; the view is re-tiled when it changed and still shows a window.
+   */
+  dropApplication(appKeyOf: (win: WindowInfo) => string, key: string): void {
+    const before = this.store.get();
+    const all = [...before.tiledWindows, ...before.dockWindows.flatMap(windowsOfCard)];
+    const hwnds = unique(all.filter((w) => appKeyOf(w) === key).map((w) => w.hwnd));
+    if (hwnds.length === 0) return;
+    const gone = new Set(hwnds);
+    const next = this.store.dispatch({ type: 'DROP_WINDOWS', hwnds });
+    this.lastTiled = this.lastTiled.filter((h) => !gone.has(h));
+    this.tiledSet = new Set([...this.tiledSet].filter((h) => !gone.has(h)));
+    if (next.tiledWindows !== before.tiledWindows && this.shownHandles(next).length > 0) void this.retile();
+  }
+
+  /**
+   * The lock button and "shortcut-lock-view" (Part 7.3 "Lock or unlock"): unlocks a locked view;
+   * otherwise locks the current geometry of the shown view, else the cached geometry, else the
+   * table's slots of the card's own layout.
+   */
+  async toggleLock(card: DockEntry, isShownCard: boolean): Promise<void> {
+    const model = this.store.get();
+    const windows = isShownCard ? model.tiledWindows : windowsOfCard(card);
+    const handles = positive(windows.map((w) => w.hwnd));
+    const key = viewKey(handles);
+    if (key === '') return;
+    if (this.locks.isLocked(key)) {
+      this.locks.remove(key);
+      this.ui.showNotice(t('notice.viewUnlocked'));
+      return;
+    }
+    let geometry: { slots: TileSlot[]; zTop?: number[] } | undefined;
+    if (viewKey(this.shownHandles(model)) === key) {
+      try {
+        const [slots, zTop] = await Promise.all([
+          this.invoke<TileSlot[]>('get_window_slots', { hwnds: handles, topBarHeight: this.barHeight(), position: this.position() }),
+          this.invoke<number[]>('get_window_z_order', { hwnds: handles }),
+        ]);
+        if (Array.isArray(slots) && slots.length === handles.length) geometry = Array.isArray(zTop) ? { slots, zTop } : { slots };
+      } catch {
+        // Falls back to the cache, then to the table.
+      }
+    }
+    geometry ??= this.locks.geometryCache.get(key);
+    if (!geometry) {
+      const positiveWindows = windows.filter((w) => w.hwnd > 0);
+      geometry = isShownCard
+        ? { slots: slotsForView(positiveWindows, model.split2Orientation, model.split3Variant) }
+        : { slots: slotsForView(positiveWindows, card.group_split2_orientation ?? 'columns', card.group_variant ?? 'right') };
+    }
+    if (geometry.slots.length !== handles.length) return;
+    this.locks.set(key, geometry);
+    this.ui.showNotice(t('notice.viewLocked'));
+  }
+
   retile(): Promise<void> {
     return this.operate(async (operation) => {
       if (this.operation === operation) await this.syncView();

@@ -16,6 +16,8 @@ export class LockBook {
   /** Geometry by view key, filled when a view is left (Part 7.9 sync step 5). */
   readonly geometryCache = new Map<string, ViewGeometry>();
   private readonly listeners = new Set<() => void>();
+  /** Grows with every change, for views that re-render on it. */
+  version = 0;
 
   constructor(private readonly storage: KeyValueStorage) {
     this.views = readLockedViews(storage);
@@ -69,6 +71,7 @@ export class LockBook {
 
   private save(): void {
     writeLockedViews(this.storage, this.views);
+    this.version += 1;
     for (const listener of [...this.listeners]) listener();
   }
 }
