@@ -10,13 +10,18 @@ import { pageStorage } from './state/storage';
 
 const root = document.getElementById('root');
 if (root) {
+  // When the page is torn down, timers stop, subscriptions go and the toast rect is cleared.
+  const boot = () => {
+    const booted = bootView(root);
+    window.addEventListener('pagehide', () => booted.view.stop(), { once: true });
+  };
   if (hasNativeTransport()) {
-    bootView(root);
+    boot();
   } else if (import.meta.env.DEV) {
     // The dev server runs against a demo desktop behind the in-memory fake bridge.
     void import('./native/demo').then(({ installDemoDesktop }) => {
       installDemoDesktop();
-      bootView(root);
+      boot();
     });
   } else {
     setLanguage(loadSettings(pageStorage()).language);

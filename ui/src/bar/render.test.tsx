@@ -77,3 +77,14 @@ describe('bar structure', () => {
     expect(html).toContain(t('view.noWindows'));
   });
 });
+
+describe('a page without a native channel', () => {
+  it('says so, in the current language', async () => {
+    const { NoChannel } = await import('../App');
+    setLanguage('ko');
+    const html = renderToStaticMarkup(<NoChannel />).replace(/&quot;/g, '"');
+    expect(html).toContain('role="alert"');
+    expect(html).toContain(t('view.noChannelTitle'));
+    expect(html).toContain(t('view.noChannel'));
+  });
+});

@@ -1144,7 +1144,13 @@ export class SyncController {
     this.poll(SYNC_TIMINGS.foregroundPoll, () => this.foregroundCycle());
     this.checkDockMinimised();
     this.poll(SYNC_TIMINGS.dockMinimisedPoll, () => this.checkDockMinimised());
+    // The dock window reports a resize or a focus change: its minimised state is read again.
+    const recheck = () => this.checkDockMinimised();
+    const windowEvents = ['resize', 'focus', 'blur'] as const;
+    const target = typeof window === 'undefined' ? null : window;
+    for (const name of windowEvents) target?.addEventListener(name, recheck);
     return Promise.all(unlisteners).then((offs) => () => {
+      for (const name of windowEvents) target?.removeEventListener(name, recheck);
       unsubscribe();
       for (const off of offs) off();
     });
