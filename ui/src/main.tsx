@@ -21,7 +21,9 @@ if (root) {
     // The dev server runs against a demo desktop behind the in-memory fake bridge.
     void import('./native/demo').then(({ installDemoDesktop }) => {
       installDemoDesktop();
-      boot();
+      const booted = bootView(root);
+      window.addEventListener('pagehide', () => booted.view.stop(), { once: true });
+      (globalThis as unknown as { __dock?: unknown }).__dock = booted.services;
     });
   } else {
     setLanguage(loadSettings(pageStorage()).language);

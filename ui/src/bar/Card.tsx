@@ -1,7 +1,7 @@
 // One card of the strip (Part 7.2): a single window or a group card, with its header buttons,
 // body, and the overlays of a swipe, a flash and a selection.
 import { Lock, LockOpen, LayoutGrid, Minus, X, ArrowUp, ArrowDown, ArrowLeft, ArrowRight } from 'lucide-react';
-import { Reorder, useDragControls, type DragControls } from 'motion/react';
+import { Reorder, useDragControls, useMotionValue, type DragControls } from 'motion/react';
 import { useEffect, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, type DockEntry } from '../model';
@@ -174,8 +174,14 @@ export function Card(props: CardProps) {
   if (swipe) classes.push('swipe-closing');
   if (props.dragSource) classes.push('drag-source');
 
+  // The card follows the pull outward; motion values, because Reorder.Item reads x and y once.
   const pull = swipe?.pull ?? 0;
-  const offset = position === 'top' ? { y: -pull } : position === 'bottom' ? { y: pull } : position === 'left' ? { x: -pull } : { x: pull };
+  const offsetX = useMotionValue(0);
+  const offsetY = useMotionValue(0);
+  useEffect(() => {
+    if (vertical) offsetX.set(position === 'left' ? -pull : pull);
+    else offsetY.set(position === 'top' ? -pull : pull);
+  }, [offsetX, offsetY, pull, position, vertical]);
 
   const onPointerDown = (e: ReactPointerEvent) => {
     const onHeaderButton = (e.target as Element | null)?.closest?.('[data-header-button]') != null;
@@ -206,7 +212,7 @@ export function Card(props: CardProps) {
       dragControls={controls}
       layout="position"
       transition={props.noAnimation ? INSTANT : SPRING}
-      style={{ ...offset, zIndex: swipe ? 4 : undefined }}
+      style={{ x: offsetX, y: offsetY, zIndex: swipe ? 4 : undefined }}
       whileTap={{ scale: 0.98 }}
       whileDrag={{ scale: 1.05, zIndex: 6, boxShadow: '0 18px 40px rgba(0,0,0,0.55)', borderColor: '#38bdf8' }}
       onPointerDown={onPointerDown}

@@ -228,3 +228,21 @@ describe('flash, Open last and the theme toggle', () => {
     expect(h.settings.get().dockBackgroundColor).toBe('#e0f2fe');
   });
 });
+
+describe('reordering', () => {
+  it('only a movement along the strip may become a reorder drag; a pull across it stays a swipe candidate', async () => {
+    const h = await started();
+    h.bar.press(cardOf(h, 3), pointer(300, 120));
+    h.bar.move(pointer(300, 110));
+    h.runFrames();
+    expect(h.bar.mayReorder()).toBe(false);
+    h.bar.move(pointer(300, 90));
+    h.runFrames();
+    expect(h.bar.get().swipe).toMatchObject({ hwnd: 3 });
+    h.bar.cancelGesture();
+    h.bar.press(cardOf(h, 3), pointer(300, 120));
+    h.bar.move(pointer(312, 121));
+    h.runFrames();
+    expect(h.bar.mayReorder()).toBe(true);
+  });
+});

@@ -509,7 +509,12 @@ export class BarController {
   /** Whether the gesture may turn into a reorder drag along the strip (the component starts it). */
   mayReorder(): boolean {
     const gesture = this.gesture;
-    return !!gesture && gesture.kind === 'moved' && !gesture.mergeCapable && !this.snapshot.splitDrag && !this.snapshot.merge;
+    if (!gesture || gesture.kind !== 'moved' || gesture.mergeCapable || this.snapshot.splitDrag || this.snapshot.merge) return false;
+    // Only a movement along the strip reorders; one across it may still become a swipe or a split drag.
+    const dx = gesture.latest.clientX - gesture.start.clientX;
+    const dy = gesture.latest.clientY - gesture.start.clientY;
+    const [along, across] = this.vertical() ? [dy, dx] : [dx, dy];
+    return Math.abs(along) >= 6 && Math.abs(along) > Math.abs(across);
   }
 
   /** The strip took the gesture over as a reorder drag; no other kind starts any more. */
