@@ -1,4 +1,4 @@
-// Start-up of the page (Part 7.1's order through startView): settings, language, root element,
+// Start-up of the page (the start-up order through startView): settings, language, root element,
 // the dock model with its layout saver, the synchronisation and the bar.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';

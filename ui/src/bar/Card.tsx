@@ -1,4 +1,4 @@
-// One card of the strip (Part 7.2): a single window or a group card, with its header buttons,
+// One card of the strip: a single window or a group card, with its header buttons,
 // body, and the overlays of a swipe, a flash and a selection.
 import { Lock, LockOpen, LayoutGrid, Minus, X, ArrowUp, ArrowDown, ArrowLeft, ArrowRight } from 'lucide-react';
 import { Reorder, useDragControls, useMotionValue, type DragControls } from 'motion/react';

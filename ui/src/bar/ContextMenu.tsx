@@ -1,4 +1,4 @@
-// The context menu of a card (Part 7.2) with the layout entries of a group (Part 7.3).
+// The context menu of a card, with the layout entries of a group.
 import {
   AppWindow,
   Check,

@@ -1,4 +1,4 @@
-// The bar (Part 7.2): structure and class names, the reorderable strip of cards, the fixed
+// The bar: structure and class names, the reorderable strip of cards, the fixed
 // buttons and the toolbar in its placement. Gestures are forwarded to the bar controller.
 import { Reorder, type DragControls } from 'motion/react';
 import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
@@ -13,7 +13,7 @@ import { cardWindows } from './selection';
 import { dragHintText, StatusLine, ToolsBlock, VerticalHeader, type AccountControls } from './Toolbar';
 
 export interface DockBarProps {
-  /** The update and account controls of Part 7.5, when that Part provides them. */
+  /** The update and account controls, when the account module provides them. */
   account?: AccountControls;
   /** Shown next to the clock (the simulated-desktop badge). */
   badge?: ReactNode;

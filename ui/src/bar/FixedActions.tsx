@@ -1,4 +1,4 @@
-// "Open App" and "Collapse" / "Open last" (Part 7.2).
+// "Open App" and "Collapse" / "Open last".
 import { ChevronsDown, Plus, Undo2 } from 'lucide-react';
 import { t } from '../i18n';
 import { cardTitle } from '../model';

@@ -1,4 +1,4 @@
-// The merge drag (Part 7.2): the selected cards fly from their places into a fan at the
+// The merge drag: the selected cards fly from their places into a fan at the
 // pointer, with a counter of the windows; released unarmed they fly back.
 import { AnimatePresence, motion } from 'motion/react';
 import { stripCards, type DockEntry } from '../model';

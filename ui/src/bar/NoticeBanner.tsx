@@ -1,4 +1,4 @@
-// The notice banner (Part 7.2): in the page body outside the bar, placed after layout next to
+// The notice banner: in the page body outside the bar, placed after layout next to
 // the bar, its rectangle sent with set_dock_toast_rect so the native core keeps it clickable.
 import { TriangleAlert, X } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';

@@ -1,4 +1,4 @@
-// Clock and controls in their three placements (Part 7.2): the status line on a horizontal
+// Clock and controls in their three placements: the status line on a horizontal
 // bar, the header of a vertical bar, and the tool block next to the fixed buttons.
 import { Circle, Download, Hand, Minus, Moon, RefreshCw, Scissors, Settings as SettingsIcon, Sun, User, Video, X } from 'lucide-react';
 import type { ReactNode } from 'react';
@@ -9,7 +9,7 @@ import { useBarState, useServices, useSettings } from './context';
 
 export type ControlKind = 'refresh' | 'settings' | 'theme-toggle' | 'update' | 'auth' | 'snip' | 'record' | 'minimize' | 'close';
 
-/** The update and account controls belong to Part 7.5; they fill these slots when present. */
+/** The update and account controls belong to the account module; they fill these slots when present. */
 export interface AccountControls {
   update?: { title: string; onClick(): void } | null;
   auth?: { title: string; onClick(): void; content?: ReactNode } | null;

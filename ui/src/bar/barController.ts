@@ -1,4 +1,4 @@
-// The bar's interface state and gestures (Part 7.2), outside React so that the rules can be
+// The bar's interface state and gestures, outside React so that the rules can be
 // tested with fake timers: notices, the context menu with the expand sequence number, the
 // no-animation window, card gestures (press, Ctrl/Shift selection, swipe to close, merge drag,
 // the start of a split drag), the flash, "Open last", the theme toggle and the panel slot.
@@ -107,7 +107,7 @@ export interface WindowMetrics {
 }
 
 /**
- * What happens while a card is dragged into the screen (Part 7.3). The bar starts it; the
+ * What happens while a card is dragged into the screen. The bar starts it; the
  * drop zones, the hover slot and the drop belong to the split module, which replaces this.
  */
 export interface SplitDragHandler {
@@ -354,11 +354,11 @@ export class BarController {
     setTimeout(() => this.suppressAnimations(260), 320);
   };
 
-  // ---- Panels (launcher, settings: filled by Parts 7.4 and 7.8) -----------------------------
+  // ---- Panels (launcher, settings: filled by their own modules) ------------------------------
 
   isOccupied = (): boolean => this.snapshot.menu !== null || this.menuPending || this.snapshot.panel !== null;
 
-  /** Which panels exist (registered by Parts 7.4 and 7.8); the others do not open. */
+  /** Which panels exist (registered by the launcher and settings modules); the others do not open. */
   panelAvailable: (kind: PanelKind) => boolean = () => true;
 
   openPanel(kind: PanelKind): void {
@@ -653,7 +653,7 @@ export class BarController {
     );
   }
 
-  // ---- Split drag: the start (Part 7.3); the drop belongs to the split module ---------------
+  // ---- Split drag: the start; the drop belongs to the split module ------------------------------
 
   setSplitDragHandler(handler: SplitDragHandler): void {
     this.splitHandler = handler;

@@ -1,6 +1,6 @@
-// The bar's geometry rules (Part 7.2), as pure functions: swipe pull and arming, the context
+// The bar's geometry rules, as pure functions: swipe pull and arming, the context
 // menu placement, the notice placement with its toast rectangle, the split-drag start test
-// that also arms a merge drag (Part 7.3), and the overlay mapping of a merge drag.
+// that also arms a merge drag, and the overlay mapping of a merge drag.
 import type { DockPosition } from '../state/settings';
 
 /** "Moved" means 6 px or more, straight-line distance. */
@@ -68,7 +68,7 @@ export function atDockEdge(position: DockPosition, pointer: { screenX: number; s
   }
 }
 
-/** The card is pulled into the screen (Part 7.3): starts a split drag, arms a merge drag. */
+/** The card is pulled into the screen: starts a split drag, arms a merge drag. */
 export function pulledIntoScreen(position: DockPosition, dx: number, dy: number): boolean {
   switch (position) {
     case 'bottom':
@@ -168,7 +168,7 @@ export function noticePlacement(
 
 // ---- Merge drag -----------------------------------------------------------------------------
 
-/** Offset of the bar window inside the full-screen overlay (Part 7.3's mapping). */
+/** Offset of the bar window inside the full-screen overlay (the split drag's mapping). */
 export function overlayOffset(
   position: DockPosition,
   inner: { width: number; height: number },

@@ -1,5 +1,5 @@
-// The panel slot of the enlarged dock window. The launcher (Part 7.8) and the settings panel
-// (Part 7.4) register their components here; the bar's buttons open whichever is registered.
+// The panel slot of the enlarged dock window. The launcher and the settings panel
+// register their components here; the bar's buttons open whichever is registered.
 import type { ReactNode } from 'react';
 import type { PanelKind } from './barController';
 import { useBarState, useServices } from './context';

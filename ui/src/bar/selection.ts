@@ -1,4 +1,4 @@
-// Selecting cards to merge (Part 7.2): Ctrl-click toggles, Shift-click selects a range.
+// Selecting cards to merge: Ctrl-click toggles, Shift-click selects a range.
 // Only cards of one to three windows without an elevated window can be selected, and a
 // selection holds at most four windows.
 import type { DockEntry } from '../model';

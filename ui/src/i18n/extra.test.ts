@@ -5,7 +5,7 @@ import { LANGUAGES, TEXT_TABLES, translate } from './index';
 describe("the view's extra texts", () => {
   const keys = Object.keys(extraEn).sort();
 
-  it.each(LANGUAGES.map((l) => l.value))('%s has every extra key, none empty, none shadowing a Part 7.6 key', (lang) => {
+  it.each(LANGUAGES.map((l) => l.value))('%s has every extra key, none empty, none shadowing a key of the main tables', (lang) => {
     const table: Record<string, string> = EXTRA_TABLES[lang];
     expect(Object.keys(table).sort()).toEqual(keys);
     for (const key of keys) {

@@ -1,6 +1,6 @@
-// Texts of the view that Part 7.6's 276-key tables do not hold: the development badge of a
+// Texts of the view that the 276-key language tables do not hold: the development badge of a
 // simulated desktop, the empty strip, and the page opened without any native channel.
-// Kept apart so the Part's tables stay exactly as the Part lists them; looked up by the same
+// Kept apart so the main tables keep exactly their 276 keys; looked up by the same
 // `t`/`translate` with the same fallback rule.
 export const extraEn = {
   'view.simulatedDesktop': 'Simulated desktop',

@@ -31,7 +31,7 @@ export const DEFAULT_LANGUAGE: Language = 'en';
 
 export const TEXT_TABLES: Readonly<Record<Language, TextTable>> = { en, zh, ja, ko, es, vi };
 
-/** What `translate` looks in: the Part's tables with the view's few extra texts laid over them. */
+/** What `translate` looks in: the main tables with the view's few extra texts laid over them. */
 const LOOKUP_TABLES: Readonly<Record<Language, TextsByKey>> = {
   en: { ...en, ...EXTRA_TABLES.en },
   zh: { ...zh, ...EXTRA_TABLES.zh },

@@ -1,5 +1,5 @@
 // The dock model as the page holds it: one reference, updated synchronously by every
-// dispatch (Part 7.7's lifecycle), so asynchronous code that runs before the next render
+// dispatch, so asynchronous code that runs before the next render
 // reads the latest model. Components subscribe to re-render.
 import { dockReducer, initialDockModel, type DockAction, type DockModel } from '../model';
 

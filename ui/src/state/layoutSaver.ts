@@ -1,4 +1,4 @@
-// Saving the dock layout (Part 7.7): 300 ms after the last change of the strip, the shown
+// Saving the dock layout: 300 ms after the last change of the strip, the shown
 // view or tiledSourceIndex, only once the first forced sync has run, never for an empty model.
 import { saveLayout, type DockModel } from '../model';
 import type { DockStore } from './dockStore';

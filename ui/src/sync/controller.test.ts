@@ -93,7 +93,7 @@ describe('fetching and the first forced sync', () => {
   });
 });
 
-describe('Part 7.9 edge cases', () => {
+describe('desktop synchronisation edge cases', () => {
   it('three quick clicks tile the first card, then the third; the second only passes through the model', async () => {
     const { sync, desktop, card } = setup(four);
     await sync.firstFetch(null);

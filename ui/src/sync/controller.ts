@@ -1,4 +1,4 @@
-// Desktop synchronisation (Part 7.9): the only code of the view that sends desktop commands.
+// Desktop synchronisation: the only code of the view that sends desktop commands.
 // One queue serialises the work, operation numbers drop stale results, window events are
 // deferred while busy, and pollers keep the model and the desktop in agreement.
 import { t } from '../i18n';
@@ -15,7 +15,7 @@ import { pushRecent, recentFromClosedWindow } from './recent';
 
 export type Invoke = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
 
-/** Intervals and limits of Part 7.9 (milliseconds). */
+/** Intervals and limits of the synchronisation (milliseconds). */
 export const SYNC_TIMINGS = {
   statusPoll: 250,
   foregroundPoll: 300,
@@ -64,19 +64,19 @@ interface OpenRequest {
   shrinkWhenEmpty: boolean;
 }
 
-/** What the synchronisation needs from the interface (Parts 7.2, 7.3, 7.8). */
+/** What the synchronisation needs from the interface (bar, split drag, launcher). */
 export interface SyncUi {
   showNotice(text: string): void;
-  /** Shrinks the dock window back to its bar (Part 7.2). */
+  /** Shrinks the dock window back to its bar. */
   shrinkDock(): void;
   /** The launcher, the settings panel or a context menu is open. */
   isPanelOpen(): boolean;
-  /** A split drag runs (Part 7.3), and since when. */
+  /** A split drag runs, and since when. */
   splitDragStartedAt(): number | null;
   /** Drops a split drag without any command (dock minimised, watchdog). */
   cancelSplitDrag(): void;
   setRefreshing(spinning: boolean): void;
-  /** The sorted handles of the view collapsed by Collapse ("Open last", Part 7.2). */
+  /** The sorted handles of the view collapsed by Collapse ("Open last"). */
   rememberCollapsed(handles: number[]): void;
 }
 
@@ -177,7 +177,7 @@ export class SyncController {
     return this.ui.splitDragStartedAt() !== null;
   }
 
-  /** Part 7.9: no automatic placement and no fitting while occupied. */
+  /** No automatic placement and no fitting while occupied. */
   occupied(): boolean {
     return (
       this.dockMinimized || this.restoring || this.splitDragActive() || this.ui.isPanelOpen() || this.busy || this.launching
@@ -431,7 +431,7 @@ export class SyncController {
     this.onWindowsChanged({ live_hwnds: event.live, added_items: event.added });
   }
 
-  /** Part 7.8 sets this while a launch runs; deferred events follow when it ends. */
+  /** The launcher sets this while a launch runs; deferred events follow when it ends. */
   setLaunching(launching: boolean): void {
     this.launching = launching;
     if (!launching) this.flushDeferred();
@@ -551,7 +551,7 @@ export class SyncController {
     }
   }
 
-  /** A click on a card: the click action of the current mode (Part 7.2). */
+  /** A click on a card: the click action of the current mode. */
   openWithClick(card: DockEntry, shrinkWhenEmpty = false): Promise<boolean> {
     return this.openCard(card, this.clickAction(card.hwnd), shrinkWhenEmpty);
   }
@@ -626,7 +626,7 @@ export class SyncController {
     });
   }
 
-  /** Swipe to close (Part 7.2): one window, a group card, or the shown group. */
+  /** Swipe to close: one window, a group card, or the shown group. */
   closeCard(card: DockEntry): Promise<void> {
     if (card.is_group !== true) return this.closeWindow(card.hwnd);
     return this.operate(async () => {
@@ -665,7 +665,7 @@ export class SyncController {
     });
   }
 
-  /** Part 7.2 "Minimise one window": a fresh thumbnail first, then minimize_window. */
+  /** Minimise one window: a fresh thumbnail first, then minimize_window. */
   async minimiseWindow(win: DockEntry): Promise<void> {
     if (win.is_elevated) {
       this.adminNotice(win);
@@ -694,7 +694,7 @@ export class SyncController {
   }
 
   /**
-   * Part 7.2 "Hide an application": every window of the application leaves the model and the
+   * Hide an application: every window of the application leaves the model and the
    * tiled handles; the view is re-tiled when it changed and still shows a window.
    */
   dropApplication(appKeyOf: (win: WindowInfo) => string, key: string): void {
@@ -710,7 +710,7 @@ export class SyncController {
   }
 
   /**
-   * The lock button and "shortcut-lock-view" (Part 7.3 "Lock or unlock"): unlocks a locked view;
+   * The lock button and "shortcut-lock-view": unlocks a locked view;
    * otherwise locks the current geometry of the shown view, else the cached geometry, else the
    * table's slots of the card's own layout.
    */

@@ -1,6 +1,6 @@
-// The locked views of Part 7.3 as the synchronisation reads and writes them: the stored
+// The locked views as the synchronisation reads and writes them: the stored
 // locks (saved on every change) and, in memory, the geometry a view had when it was left.
-// Part 7.3's lock button, lock poll and forgetting of locks build on this book.
+// The split module's lock button, lock poll and forgetting of locks build on this book.
 import type { TileSlot } from '../native/types';
 import { viewKey } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
@@ -13,7 +13,7 @@ export interface ViewGeometry {
 
 export class LockBook {
   private views: LockedViews;
-  /** Geometry by view key, filled when a view is left (Part 7.9 sync step 5). */
+  /** Geometry by view key, filled when a view is left (syncing a new view). */
   readonly geometryCache = new Map<string, ViewGeometry>();
   private readonly listeners = new Set<() => void>();
   /** Grows with every change, for views that re-render on it. */
@@ -35,7 +35,7 @@ export class LockBook {
     return this.isLocked(key) ? this.views[key] : undefined;
   }
 
-  /** The lock of these windows with its slots in the windows' order, or null (Part 7.3). */
+  /** The lock of these windows with its slots in the windows' order, or null. */
   lockedSlotsFor(windows: ReadonlyArray<{ hwnd: number }>): ViewGeometry | null {
     const view = this.get(viewKey(windows.map((w) => w.hwnd)));
     if (!view) return null;

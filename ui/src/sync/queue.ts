@@ -1,4 +1,4 @@
-// Operations and the queue of Part 7.9: a busy count with its since-time, operation numbers,
+// Operations and the queue of the desktop synchronisation: a busy count with its since-time, operation numbers,
 // and one chain of jobs whose tail moves on when a job settles or after 12 s at most.
 
 export const QUEUE_GUARD_MS = 12_000;

@@ -1,5 +1,5 @@
-// Recent launches derived from windows closed through the dock (Part 7.8, "Recent entries
-// from closed windows"); the launcher of Part 7.8 reads the same store.
+// Recent launches derived from windows closed through the dock; the launcher reads the
+// same store.
 import type { KeyValueStorage } from '../state/storage';
 import { readRecentApps, writeRecentApps, type RecentApp } from '../state/stores';
 
