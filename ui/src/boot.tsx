@@ -3,9 +3,9 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
-import { BarController } from './bar/barController';
 import type { DockServices } from './bar/context';
 import { hasPanel } from './bar/panels';
+import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
 import { shownCard } from './model';
 import { dockWindow, invoke, listen } from './native';
@@ -14,7 +14,6 @@ import { startLayoutSaver } from './state/layoutSaver';
 import { applyRootElement } from './state/root';
 import { startView, type StartedView } from './state/startup';
 import { pageStorage, type KeyValueStorage } from './state/storage';
-import { SyncController } from './sync/controller';
 import { LockBook } from './sync/locks';
 
 export interface BootedView {
@@ -32,27 +31,10 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
     {
       applyLanguage: (language) => setLanguage(language),
       render: (settings) => {
-        let bar: BarController | null = null;
-        const sync = new SyncController({
-          invoke,
-          store,
-          settings: settings.get,
-          storage,
-          locks,
-          isDockMinimized: () => dockWindow.isMinimized(),
-          ui: {
-            showNotice: (text) => bar?.showNotice(text),
-            shrinkDock: () => bar?.shrinkDock(),
-            isPanelOpen: () => bar?.isOccupied() ?? false,
-            splitDragStartedAt: () => bar?.splitDragStartedAt() ?? null,
-            cancelSplitDrag: () => bar?.dropSplitDragQuietly(),
-            setRefreshing: (spinning) => bar?.setRefreshing(spinning),
-            rememberCollapsed: (handles) => bar?.rememberCollapsed(handles),
-          },
-        });
-        bar = new BarController({ invoke, settings, store, sync });
+        const created = createDockServices({ invoke, store, settings, storage, locks, isDockMinimized: () => dockWindow.isMinimized() });
+        const { bar, sync } = created;
         bar.panelAvailable = hasPanel;
-        services = { bar, sync, store, settings, locks };
+        services = created;
         cleanups.push(bar.attach());
         cleanups.push(startLayoutSaver(store, storage, () => sync.initialSyncDone));
         // Language and root element follow the settings before every render.

@@ -10,9 +10,9 @@ import type { Settings } from '../state/settings';
 import { SettingsStore } from '../state/settingsStore';
 import { memoryStorage } from '../state/storage';
 import { SETTINGS_STORAGE_KEY } from '../state/settings';
-import { SyncController } from '../sync/controller';
 import { LockBook } from '../sync/locks';
-import { BarController, type WindowMetrics } from './barController';
+import type { BarController, WindowMetrics } from './barController';
+import { createDockServices } from './services';
 import type { DockServices } from './context';
 
 export interface BarHarness extends DockServices {
@@ -44,25 +44,10 @@ export function barHarness(windows: Array<Partial<WindowInfo> & { hwnd: number }
   const metrics: WindowMetrics = { ...TOP_WINDOW };
   const store = new DockStore();
   const locks = new LockBook(storage);
-  let bar: BarController | null = null;
-  const settings = new SettingsStore({ storage, suppressAnimations: (ms) => bar?.suppressAnimations(ms) });
-  const sync = new SyncController({
-    invoke,
-    store,
-    settings: settings.get,
-    storage,
-    locks,
-    ui: {
-      showNotice: (text) => bar?.showNotice(text),
-      shrinkDock: () => bar?.shrinkDock(),
-      isPanelOpen: () => bar?.isOccupied() ?? false,
-      splitDragStartedAt: () => bar?.splitDragStartedAt() ?? null,
-      cancelSplitDrag: () => bar?.dropSplitDragQuietly(),
-      setRefreshing: (spinning) => bar?.setRefreshing(spinning),
-      rememberCollapsed: (handles) => bar?.rememberCollapsed(handles),
-    },
-  });
-  bar = new BarController({ invoke, settings, store, sync, frame: (callback) => frames.push(callback), metrics: () => metrics });
+  const services: { bar?: BarController } = {};
+  const settings = new SettingsStore({ storage, suppressAnimations: (ms) => services.bar?.suppressAnimations(ms) });
+  const { bar, sync } = createDockServices({ invoke, store, settings, storage, locks, frame: (callback) => frames.push(callback), metrics: () => metrics });
+  services.bar = bar;
   bar.attach();
   return {
     bar,
