@@ -20,7 +20,7 @@ import { motion } from 'motion/react';
 import type { ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, shownCard, stripCards, type LayoutVariant } from '../model';
-import { appKey, hiddenAppEntry, isLightColor, viewKey } from '../state/settings';
+import { isLightColor, viewKey } from '../state/settings';
 import { cardWindows } from './selection';
 import { useBarState, useModel, useServices, useSettings } from './context';
 
@@ -230,7 +230,7 @@ export function ContextMenu() {
                 hint={t('ctx.ignoreAppHint')}
                 onClick={() => {
                   bar.dropMenu();
-                  bar.hideApplication(card, hiddenAppEntry(card), appKey);
+                  bar.hideApplication(card);
                 }}
               />
             )}

@@ -246,3 +246,24 @@ describe('reordering', () => {
     expect(h.bar.mayReorder()).toBe(true);
   });
 });
+
+describe('hiding an application', () => {
+  it('lists it once, drops all its windows, says so, and re-tiles a view that changed', async () => {
+    const h = barHarness([
+      { hwnd: 1, process_name: 'notes.exe', exe_path: 'C:\\Apps\\notes.exe' },
+      { hwnd: 2, process_name: 'code.exe', exe_path: 'C:\\Apps\\Code.exe' },
+      { hwnd: 3, process_name: 'code.exe', exe_path: 'C:\\Apps\\Code.exe' },
+    ]);
+    const saved = { entries: [{ group: [{ hwnd: 1, key: '' }, { hwnd: 2, key: '' }] }, { app: { hwnd: 3, key: '' } }], shownIndex: 0 };
+    await h.sync.firstFetch(saved as never);
+    await vi.advanceTimersByTimeAsync(10);
+    const tiledBefore = h.sent('activate_and_tile_below').length;
+    h.bar.hideApplication(cardOf(h, 3));
+    h.bar.hideApplication(cardOf(h, 1));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.settings.get().ignoredApps.map((a) => a.key)).toEqual(['c:\\apps\\code.exe', 'c:\\apps\\notes.exe']);
+    expect(showModel(h.store.get())).toBe('view - ; strip - ; source 0');
+    expect(h.bar.get().notice?.text).toBe(t('notice.appIgnored', { name: 'notes' }));
+    expect(h.sent('activate_and_tile_below').length).toBe(tiledBefore + 1);
+  });
+});

@@ -3,7 +3,7 @@
 // toggle and the controls. Rules live here, outside React, so they can be tested with fake
 // timers; components render the snapshot and forward pointer events.
 import { cardTitle, shownCard, stripCards, type DockEntry, type DockModel } from '../model';
-import { isLightColor, isVertical, viewKey } from '../state/settings';
+import { appKey, hiddenAppEntry, isLightColor, isVertical, viewKey } from '../state/settings';
 import {
   BarWindow,
   DARK_DEFAULT,
@@ -404,15 +404,15 @@ export class BarController extends BarWindow {
   }
 
   /** Hide an application (menu entry). */
-  hideApplication(win: DockEntry, entry: { key: string; name: string; icon: string | null }, appKeyOf: (w: DockEntry) => string): void {
+  hideApplication(win: DockEntry): void {
+    const entry = hiddenAppEntry(win);
     if (entry.key === '') return;
     const settings = this.settings.get();
     if (!settings.ignoredApps.some((app) => app.key === entry.key)) {
       this.settings.update({ ignoredApps: [...settings.ignoredApps, entry] });
     }
-    this.sync.dropApplication(appKeyOf, entry.key);
+    this.sync.dropApplication(appKey, entry.key);
     this.notice('notice.appIgnored', { name: entry.name });
-    void win;
   }
 
   vertical(): boolean {
