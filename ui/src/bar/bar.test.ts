@@ -259,6 +259,8 @@ describe('hiding an application', () => {
     await vi.advanceTimersByTimeAsync(10);
     const tiledBefore = h.sent('activate_and_tile_below').length;
     h.bar.hideApplication(cardOf(h, 3));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.sent('activate_and_tile_below').slice(tiledBefore)).toMatchObject([{ targetHwnd: 1 }]);
     h.bar.hideApplication(cardOf(h, 1));
     await vi.advanceTimersByTimeAsync(10);
     expect(h.settings.get().ignoredApps.map((a) => a.key)).toEqual(['c:\\apps\\code.exe', 'c:\\apps\\notes.exe']);
