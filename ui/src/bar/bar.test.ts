@@ -269,3 +269,31 @@ describe('hiding an application', () => {
     expect(h.sent('activate_and_tile_below').length).toBe(tiledBefore + 1);
   });
 });
+
+describe('merge drag', () => {
+  it.each<[string, number, boolean]>([
+    ['pulled into the screen and released: the selection becomes a group and opens', 40, true],
+    ['released on the bar: the cards fly back and the bar returns to its size', 8, false],
+  ])('%s', async (_name, pull, merges) => {
+    const h = await started();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    h.bar.press(cardOf(h, 4), pointer(500, 60));
+    h.bar.move(pointer(500, 60 + pull));
+    h.runFrames();
+    expect(h.sent('set_dock_fullscreen_overlay')).toEqual([{ fullscreen: true, barHeight: 165, position: 'top' }]);
+    expect(h.bar.get().merge).toMatchObject({ armed: merges, returning: false });
+    expect(h.bar.get().merge?.items.map((i) => i.hwnd)).toEqual([2, 4]);
+    h.bar.release(pointer(500, 60 + pull));
+    if (!merges) expect(h.bar.get().merge?.returning).toBe(true);
+    await vi.advanceTimersByTimeAsync(300);
+    expect(h.bar.get().merge).toBeNull();
+    if (merges) {
+      expect(showModel(h.store.get())).toContain('view 2+4 ;');
+      expect(h.sent('tile_windows_layout')).toHaveLength(1);
+    } else {
+      expect(h.sent('dock_manager_to_top')).toEqual([{ barHeight: 165, position: 'top' }]);
+      expect(h.bar.get().selection.cards).toEqual([2, 4]);
+    }
+  });
+});

@@ -182,7 +182,7 @@ export class BarController extends BarWindow {
     const position = this.position();
     if (gesture.mergeCapable) {
       if (gesture.kind === 'pending' && moved(dx, dy)) this.startMerge(gesture, pointer);
-      else if (gesture.kind === 'merge') this.updateMerge(pointer, pulledIntoScreen(position, dx, dy));
+      if (gesture.kind === 'merge') this.updateMerge(pointer, pulledIntoScreen(position, dx, dy));
       return;
     }
     const sdx = pointer.screenX - gesture.start.screenX;
