@@ -15,6 +15,10 @@ namespace nimbradock::shell::win32 {
 
 using os::win32::ComPtr;
 
+// COM interfaces have no virtual destructor by design: an object is destroyed by its own Release,
+// never through the interface, which is what the warning guards against.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template<typename Interface, const IID& kInterfaceId, typename... Params> class ComCallback final : public Interface {
 public:
     using Function = std::function<HRESULT(Params...)>;
@@ -66,6 +70,7 @@ private:
     std::atomic<ULONG> m_references { 1 };
     Function m_function;
 };
+#pragma GCC diagnostic pop
 
 using EnvironmentCompleted = ComCallback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
     IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>;

@@ -9,6 +9,8 @@
 namespace nimbradock::shell::win32 {
 namespace {
 
+// IDC_ARROW, which this build's headers declare as a narrow text.
+constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"NimbraDockWindow";
 
 } // namespace
@@ -19,7 +21,7 @@ std::expected<void, std::string> DockHostWindow::register_class()
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
     window_class.hIcon = app_icon(SM_CXICON, SM_CYICON);
     window_class.hIconSm = app_icon(SM_CXSMICON, SM_CYSMICON);
     // Black is what the desktop composer reads as fully transparent in a client area that the

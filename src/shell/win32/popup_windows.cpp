@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "shell/win32/dock_host_window.h"
 
 namespace nimbradock::shell::win32 {
 namespace {
 
+// IDC_ARROW, which this build's headers declare as a narrow text.
+constexpr WORD kArrowCursor = 32512;
 constexpr const wchar_t* kClassName = L"NimbraDockPopup";
 
 struct Request {
@@ -111,6 +115,8 @@ struct PopupWindows::Popup {
     }
 };
 
+PopupWindows::PopupWindows() = default;
+
 PopupWindows::~PopupWindows()
 {
     close_all();
@@ -155,10 +161,10 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
         args->put_Handled(TRUE);
         return S_OK;
     }
-    Request request;
+    auto request = std::make_shared<Request>();
     args->AddRef();
-    *request.args.put() = args;
-    if (FAILED(args->GetDeferral(request.deferral.put()))) {
+    *request->args.put() = args;
+    if (FAILED(args->GetDeferral(request->deferral.put()))) {
         args->put_Handled(TRUE);
         return S_OK;
     }
@@ -167,12 +173,12 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
     window_class.hIcon = app_icon(SM_CXICON, SM_CYICON);
     window_class.hIconSm = app_icon(SM_CXSMICON, SM_CYSMICON);
     window_class.lpszClassName = kClassName;
     if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        request.deny();
+        request->deny();
         return S_OK;
     }
     const RECT place = popup_rect(args, opener_window);
@@ -180,7 +186,7 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
     HWND window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, place.left, place.top,
         place.right, place.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window) {
-        request.deny();
+        request->deny();
         return S_OK;
     }
     auto popup = std::make_unique<Popup>();
@@ -193,51 +199,52 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
     auto completed = ControllerCompleted::make([this, window, request](HRESULT result, ICoreWebView2Controller* controller) {
         auto found = m_popups.find(window);
         if (found == m_popups.end()) {
-            request.deny();
+            request->deny();
             return S_OK;
         }
-        Popup& popup = *found->second;
+        Popup& opened = *found->second;
         if (FAILED(result) || !controller) {
-            request.deny();
+            request->deny();
             DestroyWindow(window);
             return S_OK;
         }
         controller->AddRef();
-        *popup.controller.put() = controller;
-        if (FAILED(controller->get_CoreWebView2(popup.view.put())) || !popup.view) {
-            request.deny();
+        *opened.controller.put() = controller;
+        if (FAILED(controller->get_CoreWebView2(opened.view.put())) || !opened.view) {
+            request->deny();
             DestroyWindow(window);
             return S_OK;
         }
         ComPtr<ICoreWebView2Settings> settings;
-        if (SUCCEEDED(popup.view->get_Settings(settings.put()))) {
+        if (SUCCEEDED(opened.view->get_Settings(settings.put()))) {
             settings->put_IsWebMessageEnabled(FALSE);
             settings->put_AreHostObjectsAllowed(FALSE);
         }
         EventRegistrationToken token {};
-        popup.view->add_DocumentTitleChanged(DocumentTitleChanged::make([window](ICoreWebView2* sender, IUnknown*) {
-            CoTaskText title;
+        opened.view->add_DocumentTitleChanged(DocumentTitleChanged::make([window](ICoreWebView2* sender, IUnknown*) {
+            CoTaskText document_title;
             // An empty title (the blank page before the request loads) keeps the current one.
-            if (SUCCEEDED(sender->get_DocumentTitle(title.put())) && title.get() && *title.get())
-                SetWindowTextW(window, title.get());
+            if (SUCCEEDED(sender->get_DocumentTitle(document_title.put())) && document_title.get()
+                && *document_title.get())
+                SetWindowTextW(window, document_title.get());
             return S_OK;
         }).get(),
             &token);
-        popup.view->add_WindowCloseRequested(WindowCloseRequested::make([window](ICoreWebView2*, IUnknown*) {
+        opened.view->add_WindowCloseRequested(WindowCloseRequested::make([window](ICoreWebView2*, IUnknown*) {
             PostMessageW(window, WM_CLOSE, 0, 0);
             return S_OK;
         }).get(),
             &token);
-        attach(popup.view.get(), window);
-        popup.fit();
-        request.args->put_NewWindow(popup.view.get());
-        request.args->put_Handled(TRUE);
-        request.deferral->Complete();
+        attach(opened.view.get(), window);
+        opened.fit();
+        request->args->put_NewWindow(opened.view.get());
+        request->args->put_Handled(TRUE);
+        request->deferral->Complete();
         ShowWindow(window, SW_SHOWNORMAL);
         return S_OK;
     });
     if (FAILED(m_environment->CreateCoreWebView2Controller(window, completed.get()))) {
-        request.deny();
+        request->deny();
         DestroyWindow(window);
     }
     return S_OK;

@@ -18,7 +18,7 @@ namespace nimbradock::shell::win32 {
 
 class PopupWindows {
 public:
-    PopupWindows() = default;
+    PopupWindows();
     ~PopupWindows();
     PopupWindows(const PopupWindows&) = delete;
     PopupWindows& operator=(const PopupWindows&) = delete;

@@ -182,8 +182,6 @@ int Win32GuiApp::run()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (got_quit_code(message))
-        m_exit_code = static_cast<int>(message.wParam);
 
     SetConsoleCtrlHandler(on_console_stop, FALSE);
     g_stop_queue = nullptr;
