@@ -107,9 +107,9 @@ def query_window(hwnd):
     return fixture_command("--query", str(hwnd))
 
 
-def fixture_command(*args):
+def fixture_command(*args, timeout=INVOKE_TIMEOUT_S):
     """Runs the fixture program once in one of its query modes and returns its JSON line."""
-    done = subprocess.run(["wine", FIXTURE_EXE, *args], capture_output=True, timeout=INVOKE_TIMEOUT_S, check=True)
+    done = subprocess.run(["wine", FIXTURE_EXE, *args], capture_output=True, timeout=timeout, check=True)
     return json.loads(done.stdout)
 
 

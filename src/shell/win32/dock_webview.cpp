@@ -60,13 +60,12 @@ void DockWebView::start(const Start& start, Failed failed)
 {
     m_failed = std::move(failed);
     m_window = start.window;
-    auto completed = EnvironmentCompleted::make(
-        [weak = weak_from_this(), window = start.window, page = start.page](
-            HRESULT result, ICoreWebView2Environment* environment) {
-            if (auto self = weak.lock())
-                self->environment_ready(result, environment, window, page);
-            return S_OK;
-        });
+    auto completed = EnvironmentCompleted::make([weak = weak_from_this(), window = start.window, page = start.page](
+                                                    HRESULT result, ICoreWebView2Environment* environment) {
+        if (auto self = weak.lock())
+            self->environment_ready(result, environment, window, page);
+        return S_OK;
+    });
     if (auto created = start.loader->create_environment(start.user_data_folder, completed.get()); !created)
         fail(created.error());
 }
@@ -134,7 +133,8 @@ std::expected<void, std::string> DockWebView::set_up_view(const std::string& pag
     if (auto added = add_handlers(); !added)
         return added;
     const std::wstring filter = wide_of(page_url("*"));
-    if (auto added = checked(m_view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+    if (auto added
+        = checked(m_view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
             "the page assets cannot be served");
         !added)
         return added;
@@ -153,10 +153,11 @@ std::expected<void, std::string> DockWebView::add_handlers()
     auto weak = weak_from_this();
     EventRegistrationToken token {};
     const HRESULT results[] = {
-        m_view->add_NavigationStarting(NavigationStarting::make([weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            auto self = weak.lock();
-            return self ? self->on_navigation_starting(args) : S_OK;
-        }).get(),
+        m_view->add_NavigationStarting(
+            NavigationStarting::make([weak](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                auto self = weak.lock();
+                return self ? self->on_navigation_starting(args) : S_OK;
+            }).get(),
             &token),
         m_view->add_ContentLoading(ContentLoading::make([weak](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
             auto self = weak.lock();

@@ -183,8 +183,8 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
     }
     const RECT place = popup_rect(args, opener_window);
     const std::wstring title = wide_of(kPopupTitle);
-    HWND window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, place.left, place.top,
-        place.right, place.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, place.left, place.top, place.right,
+        place.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window) {
         request->deny();
         return S_OK;
@@ -196,7 +196,8 @@ HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRe
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(popup.get()));
     m_popups.emplace(window, std::move(popup));
 
-    auto completed = ControllerCompleted::make([this, window, request](HRESULT result, ICoreWebView2Controller* controller) {
+    auto completed = ControllerCompleted::make([this, window, request](
+                                                   HRESULT result, ICoreWebView2Controller* controller) {
         auto found = m_popups.find(window);
         if (found == m_popups.end()) {
             request->deny();

@@ -20,7 +20,8 @@ std::expected<std::filesystem::path, std::string> program_folder()
     while (true) {
         const DWORD units = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (units == 0)
-            return std::unexpected("cannot read the program's own path: " + os::io::system_error_text(static_cast<int>(GetLastError())));
+            return std::unexpected(
+                "cannot read the program's own path: " + os::io::system_error_text(static_cast<int>(GetLastError())));
         if (units < path.size()) {
             path.resize(units);
             return std::filesystem::path(path).parent_path();
@@ -60,8 +61,8 @@ std::expected<std::string, std::string> WebView2Loader::runtime_version() const
     return version.utf8();
 }
 
-std::expected<void, std::string> WebView2Loader::create_environment(
-    const std::filesystem::path& user_data_folder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const
+std::expected<void, std::string> WebView2Loader::create_environment(const std::filesystem::path& user_data_folder,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const
 {
     const HRESULT result = m_create(nullptr, user_data_folder.c_str(), nullptr, completed);
     if (FAILED(result))

@@ -25,8 +25,8 @@ public:
 
     // Starts creating the environment; `completed` is called on this thread's message loop.
     // An error here means it will not be called.
-    std::expected<void, std::string> create_environment(
-        const std::filesystem::path& user_data_folder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const;
+    std::expected<void, std::string> create_environment(const std::filesystem::path& user_data_folder,
+        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const;
 
 private:
     using VersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);

@@ -18,11 +18,11 @@
 #include "os/win32/handle_cast.h"
 #include "shell/gui.h"
 #include "shell/page_origin.h"
-#include "shell/window_table.h"
 #include "shell/win32/dock_host_window.h"
 #include "shell/win32/dock_webview.h"
 #include "shell/win32/startup.h"
 #include "shell/win32/win32_facilities.h"
+#include "shell/window_table.h"
 
 namespace nimbradock::shell::win32 {
 namespace {
@@ -161,10 +161,11 @@ int Win32GuiApp::run()
     }
 
     // Setup c, d, e: the first placement, the window shown, the watcher started.
-    call_hook([this] {
-        if (m_context.hooks.before_dock_shown)
-            m_context.hooks.before_dock_shown(os::win32::to_window_handle(m_dock->window()));
-    },
+    call_hook(
+        [this] {
+            if (m_context.hooks.before_dock_shown)
+                m_context.hooks.before_dock_shown(os::win32::to_window_handle(m_dock->window()));
+        },
         "placing the dock");
     m_dock->show();
     call_hook(m_context.hooks.after_dock_shown, "starting the window watcher");

@@ -26,7 +26,10 @@ def wait_for_message_box(process):
     """The windows titled "NimbraDock" once the start-up failure's message box is up."""
     deadline = time.monotonic() + START_TIMEOUT_S
     while time.monotonic() < deadline and process.poll() is None:
-        windows = fixture_command("--find", TITLE)
+        try:
+            windows = fixture_command("--find", TITLE, timeout=30)
+        except subprocess.TimeoutExpired:
+            continue  # Wine is still starting the program's services
         if any(w["class"] == MESSAGE_BOX_CLASS for w in windows):
             return windows
         time.sleep(0.5)
