@@ -2,18 +2,13 @@
 // their bitmaps. Every DC, bitmap and extracted icon is released by its owner on every path;
 // icons a window or its class hands out are never destroyed.
 
-// The Windows API first: the shell header after it needs its types.
-// clang-format off
-#include "os/win32/windows_api.h"
-#include <shellapi.h>
-// clang-format on
-
 #include <optional>
 
 #include "os/win32/gdi_handles.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/wide_text.h"
 #include "os/win32/win32_desktop.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 namespace {
