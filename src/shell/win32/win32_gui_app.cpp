@@ -210,7 +210,9 @@ int run_gui(const std::vector<std::string>& args, std::ostream& err)
 {
     using namespace shell::win32;
     if (!args.empty()) {
-        err << "nimbradock: unknown argument " << args.front() << "\n" << usage_text();
+        // Started from a shortcut or Explorer nobody reads standard error: the box says it too.
+        err << usage_text();
+        report_startup_failure("unknown argument " + args.front());
         return kExitUsage;
     }
     auto config = build_shell_config();
