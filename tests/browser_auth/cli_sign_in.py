@@ -3,7 +3,8 @@ sign-in address through the desktop's opener (here a stand-in browser named by $
 only writes the address down), and this script plays the browser: it loads the page (checking
 that its policy allows exactly the page's inline scripts, by their SHA-256), sees requests
 without the state, the cookie, the right origin or a JSON type refused, posts the tokens back,
-and checks what the command prints. A second run is cancelled from the page.
+and checks what the command prints, all while clients drip bytes at both listeners. A second
+run is cancelled from the page.
 
 Usage: cli_sign_in.py PROGRAM... invoke [INVOKE_OPTIONS...]
   e.g. cli_sign_in.py build/linux/src/app/nimbradock invoke --desktop sim:scenarios/demo.json
@@ -17,9 +18,12 @@ import http.client
 import json
 import os
 import re
+import select
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # The first Wine program of a run also starts the Wine services: allow for that.
@@ -127,6 +131,52 @@ class SignInRun:
         return self.process.returncode, out.decode().strip(), err.decode().strip()
 
 
+class Dripper(threading.Thread):
+    """Sends a request head one byte every 100 ms and never ends it; notes whether the server
+    closed the connection before `last_step` was set (the attempt closes it once it ends)."""
+
+    def __init__(self, family, address, port, last_step):
+        super().__init__(daemon=True)
+        self.last_step = last_step
+        self.closed_before_flow = False
+        self.stopping = threading.Event()
+        self.connection = socket.socket(family, socket.SOCK_STREAM)
+        self.connection.connect((address, port))
+        self.request = f"GET / HTTP/1.1\r\nHost: localhost:{port}\r\nX-Slow: ".encode()
+
+    def run(self):
+        sent = 0
+        try:
+            while not self.stopping.is_set():
+                self.connection.send(self.request[sent:sent + 1] if sent < len(self.request) else b"a")
+                sent += 1
+                readable, _, _ = select.select([self.connection], [], [], 0.1)
+                if readable and not self.connection.recv(256):
+                    break
+        except OSError:
+            pass
+        self.closed_before_flow = not self.last_step.is_set()
+        self.connection.close()
+
+    def stop(self):
+        self.stopping.set()
+        self.join(timeout=5)
+
+
+def start_drippers(port, last_step):
+    """Two per listener: IPv4, and IPv6 where the loopback has it."""
+    drippers = []
+    for family, address in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+        for _ in range(2):
+            try:
+                drippers.append(Dripper(family, address, port, last_step))
+            except OSError:
+                break  # no listener on this address
+    for dripper in drippers:
+        dripper.start()
+    return drippers
+
+
 def check_policy(headers, page):
     """The policy allows exactly the page's inline scripts, by the digest of their text."""
     expect(headers["X-Frame-Options"] == "DENY", "the page may be framed")
@@ -146,6 +196,9 @@ def check_policy(headers, page):
 
 def signs_in(program, work):
     run = SignInRun(program, work)
+    last_step = threading.Event()
+    drippers = start_drippers(run.port, last_step)
+    expect(drippers, "no dripping client could connect")
 
     status, _, body = run.request("GET", "/")
     expect((status, body) == (403, '{"ok":false}'), f"the page without the state got {status} {body}")
@@ -173,12 +226,17 @@ def signs_in(program, work):
         status, _, body = run.request(*request, **options)
         expect((status, body) == (want_status, want_body), f"{name} got {status} {body}")
 
+    last_step.set()
     status, _, body = run.request("POST", "/callback", {
         "state": run.state, "idToken": "id-token-1", "accessToken": "access-token-1",
         "email": "ann@example.com", "displayName": "Ann"}, headers={"Origin": f"http://localhost:{run.port}"})
     expect((status, body) == (200, '{"ok":true}'), f"the callback got {status} {body}")
 
     code, out, err = run.finish()
+    for dripper in drippers:
+        dripper.stop()
+    expect(not any(dripper.closed_before_flow for dripper in drippers),
+           "a dripping client was dropped before the last step: the sign-in waited for it")
     expect(code == 0, f"the command exited {code}: {err}")
     expect(out == '{"idToken":"id-token-1","accessToken":"access-token-1","email":"ann@example.com",'
                   '"displayName":"Ann"}', f"the command printed {out!r}")

@@ -21,11 +21,11 @@ bool has_ipv6_loopback()
 }
 
 // Sends a request one byte at a time and never finishes its head. Notes when the server closes
-// the connection, and whether `flow_done` was set by then.
+// the connection, and whether `last_step` was set by then (an attempt that ends closes it).
 class Dripper {
 public:
-    Dripper(LoopbackAddress address, const OpenedPage& page, const std::atomic<bool>& flow_done)
-        : m_flow_done(flow_done)
+    Dripper(LoopbackAddress address, const OpenedPage& page, const std::atomic<bool>& last_step)
+        : m_last_step(last_step)
         , m_request("GET " + page.address_target() + " HTTP/1.1\r\nHost: localhost:" + std::to_string(page.port)
               + "\r\nX-Slow: ")
     {
@@ -45,7 +45,7 @@ public:
     }
 
     bool connected() const { return m_thread.joinable(); }
-    bool closed_before_flow() const { return m_closed_before_flow; }
+    bool closed_before_last_step() const { return m_closed_before_last_step; }
 
     // True once the server closed the connection, within `bound`.
     bool wait_closed(std::chrono::milliseconds bound)
@@ -78,14 +78,14 @@ private:
             if (closed) {
                 const std::lock_guard lock(m_mutex);
                 m_closed = true;
-                m_closed_before_flow = !m_flow_done.load();
+                m_closed_before_last_step = !m_last_step.load();
                 m_changed.notify_all();
                 return;
             }
         }
     }
 
-    const std::atomic<bool>& m_flow_done;
+    const std::atomic<bool>& m_last_step;
     const std::string m_request;
     os::io::TcpStream m_stream;
     std::thread m_thread;
@@ -93,12 +93,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_closed = false;
-    std::atomic<bool> m_closed_before_flow { false };
+    std::atomic<bool> m_closed_before_last_step { false };
     std::string m_received;
 };
 
 std::vector<std::unique_ptr<Dripper>> drippers_on_both_listeners(
-    const OpenedPage& page, const std::atomic<bool>& flow_done, int per_listener)
+    const OpenedPage& page, const std::atomic<bool>& last_step, int per_listener)
 {
     std::vector<LoopbackAddress> addresses = { LoopbackAddress::Ipv4 };
     if (has_ipv6_loopback())
@@ -106,7 +106,7 @@ std::vector<std::unique_ptr<Dripper>> drippers_on_both_listeners(
     std::vector<std::unique_ptr<Dripper>> drippers;
     for (const LoopbackAddress address : addresses) {
         for (int i = 0; i < per_listener; ++i)
-            drippers.push_back(std::make_unique<Dripper>(address, page, flow_done));
+            drippers.push_back(std::make_unique<Dripper>(address, page, last_step));
     }
     return drippers;
 }
@@ -117,28 +117,28 @@ std::vector<std::unique_ptr<Dripper>> drippers_on_both_listeners(
 TEST_F(SignInServerTest, DrippingClientsOnBothListenersDoNotHoldUpTheSignIn)
 {
     auto [page, outcome] = start_attempt();
-    std::atomic<bool> flow_done { false };
-    const auto drippers = drippers_on_both_listeners(page, flow_done, 2);
+    std::atomic<bool> last_step { false };
+    const auto drippers = drippers_on_both_listeners(page, last_step, 2);
     for (const auto& dripper : drippers)
         ASSERT_TRUE(dripper->connected());
 
     load_page(page);
+    last_step = true;
     const auto answer = http_exchange(page.port,
         request("POST", "/callback", page.port, callback_body(page.state, R"("idToken":"id")"), page.cookie_line()));
     EXPECT_EQ(parse_answer(answer.value_or("")).body, R"({"ok":true})");
     const auto result = outcome_of(outcome);
-    flow_done = true;
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ((*result)["idToken"], "id");
     for (const auto& dripper : drippers)
-        EXPECT_FALSE(dripper->closed_before_flow()) << "the sign-in only went through once a dripper was gone";
+        EXPECT_FALSE(dripper->closed_before_last_step()) << "the sign-in waited for a dripper to be dropped";
 }
 
 TEST_F(SignInServerTest, DrippingClientIsDroppedAtItsDeadlineWithoutAnAnswer)
 {
     auto [page, outcome] = start_attempt();
-    const std::atomic<bool> flow_done { false };
-    Dripper dripper(LoopbackAddress::Ipv4, page, flow_done);
+    const std::atomic<bool> last_step { false };
+    Dripper dripper(LoopbackAddress::Ipv4, page, last_step);
     ASSERT_TRUE(dripper.connected());
     // It sends a byte every 100 ms throughout; only a deadline for the whole head ends it.
     EXPECT_TRUE(dripper.wait_closed(kRequestDeadline * 3));
@@ -166,8 +166,8 @@ TEST_F(SignInServerTest, SilentClientIsDroppedWhileOthersAreServed)
 TEST_F(SignInServerTest, CancelEndsTheConnectionsBeingServed)
 {
     auto [page, outcome] = start_attempt();
-    const std::atomic<bool> flow_done { false };
-    const auto drippers = drippers_on_both_listeners(page, flow_done, 2);
+    const std::atomic<bool> last_step { false };
+    const auto drippers = drippers_on_both_listeners(page, last_step, 2);
     cancel_from_the_dock(outcome);
     for (const auto& dripper : drippers)
         EXPECT_TRUE(dripper->wait_closed(kRequestDeadline / 2));
