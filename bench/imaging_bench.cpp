@@ -1,17 +1,16 @@
 // Costs of the pictures the dock sends to the view, and our JPEG encoder against
 // libjpeg-turbo on the same picture and settings.
 
-#include "libjpeg_turbo_encoder.h"
-#include "pictures.h"
+#include <ctime>
+
+#include <benchmark/benchmark.h>
 
 #include "imaging/base64.h"
 #include "imaging/icon_pixels.h"
 #include "imaging/jpeg_encoder.h"
 #include "imaging/thumbnail.h"
-
-#include <benchmark/benchmark.h>
-
-#include <ctime>
+#include "libjpeg_turbo_encoder.h"
+#include "pictures.h"
 
 namespace nimbradock::imaging {
 namespace {
@@ -29,9 +28,9 @@ std::vector<std::uint8_t> icon_bgra_48()
         for (int x = 0; x < 48; ++x) {
             bool const inside = (x - 24) * (x - 24) + (y - 24) * (y - 24) < 20 * 20;
             auto const shade = static_cast<std::uint8_t>(inside ? 80 + x * 3 : 0);
-            bgra.insert(bgra.end(), {shade, static_cast<std::uint8_t>(inside ? 160 : 0),
-                                     static_cast<std::uint8_t>(inside ? 40 + y * 4 : 0),
-                                     static_cast<std::uint8_t>(inside ? 255 : 0)});
+            bgra.insert(bgra.end(),
+                { shade, static_cast<std::uint8_t>(inside ? 160 : 0),
+                    static_cast<std::uint8_t>(inside ? 40 + y * 4 : 0), static_cast<std::uint8_t>(inside ? 255 : 0) });
         }
     return bgra;
 }
@@ -50,7 +49,7 @@ void BM_IconDataUrl_48x48_to_32x32(benchmark::State& state)
 {
     auto const bgra = icon_bgra_48();
     for (auto _ : state) {
-        auto const pixels = colour_icon_pixels(BgraView{48, 48, bgra}, std::nullopt);
+        auto const pixels = colour_icon_pixels(BgraView { 48, 48, bgra }, std::nullopt);
         auto url = icon_png_data_url(*pixels);
         benchmark::DoNotOptimize(url);
     }
@@ -103,7 +102,7 @@ void BM_Jpeg_LibjpegTurbo(benchmark::State& state, bench::HuffmanTables tables)
 // the moments other processes ran.
 double thread_cpu_us()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
@@ -135,14 +134,13 @@ void BM_Jpeg_RatioToLibjpegTurbo(benchmark::State& state, bench::HuffmanTables t
 // The default thumbnail of a 1920 x 1080 window, and the largest box (bar width 420).
 void picture_sizes(benchmark::internal::Benchmark* b)
 {
-    b->Args({280, 158})->Args({588, 378});
+    b->Args({ 280, 158 })->Args({ 588, 378 });
 }
 
 BENCHMARK(BM_Jpeg_Ours)->Apply(picture_sizes);
 BENCHMARK_CAPTURE(BM_Jpeg_LibjpegTurbo, optimised_tables, bench::HuffmanTables::Optimised)->Apply(picture_sizes);
 BENCHMARK_CAPTURE(BM_Jpeg_LibjpegTurbo, standard_tables, bench::HuffmanTables::Standard)->Apply(picture_sizes);
-BENCHMARK_CAPTURE(BM_Jpeg_RatioToLibjpegTurbo, optimised_tables, bench::HuffmanTables::Optimised)
-    ->Apply(picture_sizes);
+BENCHMARK_CAPTURE(BM_Jpeg_RatioToLibjpegTurbo, optimised_tables, bench::HuffmanTables::Optimised)->Apply(picture_sizes);
 BENCHMARK_CAPTURE(BM_Jpeg_RatioToLibjpegTurbo, standard_tables, bench::HuffmanTables::Standard)->Apply(picture_sizes);
 
 } // namespace

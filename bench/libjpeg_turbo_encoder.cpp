@@ -9,8 +9,8 @@ namespace nimbradock::bench {
 
 std::vector<std::uint8_t> libjpeg_turbo_encode(const imaging::RgbImage& image, HuffmanTables tables)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors); // exits the process on error: fine for a benchmark
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;

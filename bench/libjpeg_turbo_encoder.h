@@ -1,10 +1,10 @@
 #pragma once
 // libjpeg-turbo, set up like our thumbnail encoder, as the yardstick of the benchmark.
 
-#include "imaging/image.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "imaging/image.h"
 
 namespace nimbradock::bench {
 

@@ -7,11 +7,3 @@ target_compile_options(nimbradock_warnings INTERFACE
 if(NIMBRADOCK_WERROR)
   target_compile_options(nimbradock_warnings INTERFACE -Werror)
 endif()
-
-# nimbradock_module(name SOURCES ... LIBS ...) declares one static library of the core.
-function(nimbradock_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${M_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${M_LIBS} PRIVATE nimbradock_warnings)
-endfunction()

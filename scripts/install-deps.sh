@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, runs and tests with.
-# Safe to run again: apt-get skips what is already there.
+# Installs everything the project builds, runs and tests with: the Debian packages (as root) and
+# the view's npm packages from the committed lock file. Safe to run again: apt-get skips what is
+# there, and npm ci runs only when ui/node_modules is missing or was installed from another lock.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
-  clang clang-format clang-tidy libclang-rt-14-dev
+  clang clang-format clang-tidy clang-tidy-16 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libjpeg-dev
@@ -25,4 +27,11 @@ done
 if ((${#missing[@]})); then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The view's packages: the builds embed the view and the sign-in page's identity library.
+lock=$root/ui/package-lock.json
+installed=$root/ui/node_modules/.package-lock.json
+if [[ ! -f $installed || $lock -nt $installed ]]; then
+  (cd "$root/ui" && npm ci --no-audit --no-fund --loglevel=error)
 fi

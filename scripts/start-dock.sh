@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds NimbraDock (Linux preset) and starts the dock: on the current X display when there is
 # one, otherwise on a private Xvfb display, where it takes a screenshot once the page has shown
-# the windows and prints where the screenshot went. Installs what is needed first (as root).
+# the windows and prints where the screenshot went. Installs what is needed first (as root),
+# through the same path as the test command (scripts/build.sh).
 #
-# Usage: scripts/start-dock.sh [--no-build] [--screenshot-only] [--desktop sim:FILE]
+# Usage: scripts/start-dock.sh [--no-build] [--screenshot-only] [--screenshot FILE] [--desktop sim:FILE]
 #   --no-build         start what build/linux holds
 #   --screenshot-only  on Xvfb: stop the dock after the screenshot instead of leaving it running
+#   --screenshot FILE  where the screenshot goes (default: build/linux/dock-screenshot.png)
+#   --xvfb             use a private Xvfb even when there is a display
 #   --desktop sim:FILE the simulated desktop to show (default: the built-in demo desktop)
 set -euo pipefail
 
@@ -15,11 +18,19 @@ program=$build/src/app/nimbradock
 
 do_build=1
 screenshot_only=0
+private_display=0
+screenshot=$build/dock-screenshot.png
 dock_args=()
 while (($#)); do
     case $1 in
         --no-build) do_build=0 ;;
         --screenshot-only) screenshot_only=1 ;;
+        --xvfb) private_display=1 ;;
+        --screenshot)
+            (($# >= 2)) || { echo "start-dock: --screenshot needs a value" >&2; exit 2; }
+            screenshot=$2
+            shift
+            ;;
         --desktop)
             (($# >= 2)) || { echo "start-dock: --desktop needs a value" >&2; exit 2; }
             dock_args+=(--desktop "$2")
@@ -31,13 +42,11 @@ while (($#)); do
 done
 
 if ((do_build)); then
-    bash "$root/scripts/install-deps.sh"
-    cmake --preset linux -S "$root" -DNIMBRADOCK_BUILD_UI=ON >/dev/null
-    cmake --build "$build" -j2
+    bash "$root/scripts/build.sh" linux
 fi
 [[ -x $program ]] || { echo "start-dock: $program is missing; build first" >&2; exit 1; }
 
-if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+if ((!private_display)) && [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
     echo "start-dock: starting the dock on display $DISPLAY"
     exec "$program" "${dock_args[@]}"
 fi
@@ -76,7 +85,6 @@ done
 grep -q 'bridge: answered get_windows' "$work/dock.log" || { echo "start-dock: the page never asked for the windows" >&2; exit 1; }
 # The page renders the answer on its next frames; give it a moment before the picture.
 sleep 1.5
-screenshot=$build/dock-screenshot.png
 import -window root "$screenshot"
 echo "start-dock: screenshot of the dock: $screenshot"
 

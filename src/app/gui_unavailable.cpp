@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "app/gui.h"
-#include "lib/cli.h"
+#include "app/cli.h"
+#include "shell/gui.h"
 
 namespace nimbradock {
 
@@ -15,4 +15,4 @@ int run_gui(const std::vector<std::string>&, std::ostream& err)
     return kExitUsage;
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/gui.h"
-#include "lib/cli.h"
-#include "lib/command_table.h"
-#include "lib/version.h"
+#include "app/cli.h"
+#include "app/version.h"
+#include "channel/command_table.h"
+#include "shell/gui.h"
 
 int main(int argc, char** argv)
 {
@@ -25,6 +25,6 @@ int main(int argc, char** argv)
         return nimbradock::kExitOk;
     }
     if (!words.empty() && words[0] == "invoke")
-        return nimbradock::run_invoke({words.begin() + 1, words.end()}, std::cout, std::cerr);
+        return nimbradock::run_invoke({ words.begin() + 1, words.end() }, std::cout, std::cerr);
     return nimbradock::run_gui(words, std::cerr);
 }

@@ -82,7 +82,7 @@ void BrowserSignIn::start_servers(const std::shared_ptr<Attempt>& attempt, TcpLi
         try {
             std::thread([this, attempt, listener = std::move(*listener),
                             sender = std::move(sender)]() mutable noexcept {
-                run_server(std::move(listener), std::move(attempt), std::move(sender));
+                run_server(std::move(listener), attempt, std::move(sender));
                 const std::lock_guard lock(m_servers_mutex);
                 --m_running_servers;
                 m_servers_ended.notify_all();

@@ -107,7 +107,8 @@ void serve_until_done(os::io::TcpListener& listener, Attempt& attempt, ResultCha
 
 } // namespace
 
-void run_server(os::io::TcpListener listener, std::shared_ptr<Attempt> attempt, ResultChannel::Sender sender) noexcept
+void run_server(
+    os::io::TcpListener listener, const std::shared_ptr<Attempt>& attempt, ResultChannel::Sender sender) noexcept
 {
     try {
         serve_until_done(listener, *attempt, sender);

@@ -6,14 +6,13 @@ namespace nimbradock::imaging {
 
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::uint8_t kNotInAlphabet = 0xFF;
 
 constexpr std::array<std::uint8_t, 256> make_decode_table()
 {
-    std::array<std::uint8_t, 256> table{};
+    std::array<std::uint8_t, 256> table {};
     table.fill(kNotInAlphabet);
     for (std::size_t i = 0; i < kAlphabet.size(); ++i)
         table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
@@ -36,7 +35,8 @@ std::string base64_encode(std::span<const std::uint8_t> bytes)
     auto* out = text.data();
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t const group = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+        std::uint32_t const group
+            = std::uint32_t { bytes[i] } << 16 | std::uint32_t { bytes[i + 1] } << 8 | bytes[i + 2];
         *out++ = sextet(group, 18);
         *out++ = sextet(group, 12);
         *out++ = sextet(group, 6);
@@ -45,9 +45,9 @@ std::string base64_encode(std::span<const std::uint8_t> bytes)
     auto const rest = bytes.size() - i;
     if (rest == 0)
         return text;
-    std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+    std::uint32_t group = std::uint32_t { bytes[i] } << 16;
     if (rest == 2)
-        group |= std::uint32_t{bytes[i + 1]} << 8;
+        group |= std::uint32_t { bytes[i + 1] } << 8;
     *out++ = sextet(group, 18);
     *out++ = sextet(group, 12);
     *out++ = rest == 2 ? sextet(group, 6) : '=';
@@ -74,7 +74,7 @@ std::expected<std::vector<std::uint8_t>, ImagingError> base64_decode(std::string
             auto const value = kDecodeTable[static_cast<unsigned char>(text[j])];
             if (value == kNotInAlphabet)
                 return invalid;
-            group |= std::uint32_t{value} << (18 - 6 * static_cast<int>(j - i));
+            group |= std::uint32_t { value } << (18 - 6 * static_cast<int>(j - i));
         }
         bytes.push_back(static_cast<std::uint8_t>(group >> 16));
         if (chars >= 3)

@@ -1,14 +1,14 @@
 #pragma once
 // Base64 of RFC 4648: the standard alphabet (A-Z a-z 0-9 + /) with = padding.
 
-#include "imaging/image.h"
-
 #include <cstdint>
 #include <expected>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "imaging/image.h"
 
 namespace nimbradock::imaging {
 

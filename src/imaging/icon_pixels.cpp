@@ -1,10 +1,10 @@
 #include "imaging/icon_pixels.h"
 
+#include <algorithm>
+
 #include "imaging/data_url.h"
 #include "imaging/lanczos.h"
 #include "imaging/png_encoder.h"
-
-#include <algorithm>
 
 namespace nimbradock::imaging {
 

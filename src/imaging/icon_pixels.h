@@ -4,11 +4,11 @@
 // or DrawIconEx for monochrome icons); the rules that turn those pixels into a picture live
 // here, free of any system call.
 
-#include "imaging/image.h"
-
 #include <expected>
 #include <optional>
 #include <string>
+
+#include "imaging/image.h"
 
 namespace nimbradock::imaging {
 

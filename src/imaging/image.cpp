@@ -8,11 +8,16 @@ namespace nimbradock::imaging {
 std::string_view describe(ImagingError error)
 {
     switch (error) {
-    case ImagingError::EmptyImage: return "image has no pixels";
-    case ImagingError::ImageTooLarge: return "image is too large";
-    case ImagingError::ShortPixelData: return "pixel data is shorter than the image";
-    case ImagingError::CompressionFailed: return "compression failed";
-    case ImagingError::InvalidBase64: return "invalid Base64 text";
+    case ImagingError::EmptyImage:
+        return "image has no pixels";
+    case ImagingError::ImageTooLarge:
+        return "image is too large";
+    case ImagingError::ShortPixelData:
+        return "pixel data is shorter than the image";
+    case ImagingError::CompressionFailed:
+        return "compression failed";
+    case ImagingError::InvalidBase64:
+        return "invalid Base64 text";
     }
     return "unknown imaging error";
 }
@@ -34,8 +39,7 @@ namespace {
 
 // Reorders 32-bit BGRA pixels into red-first pixels of `Channels` bytes (3 drops the fourth
 // byte, 4 keeps it as alpha).
-template<std::size_t Channels>
-std::expected<std::vector<std::uint8_t>, ImagingError> from_bgra(BgraView pixels)
+template<std::size_t Channels> std::expected<std::vector<std::uint8_t>, ImagingError> from_bgra(BgraView pixels)
 {
     auto const bytes = pixel_bytes(pixels.width, pixels.height, 4);
     if (!bytes)
@@ -63,7 +67,7 @@ std::expected<RgbImage, ImagingError> rgb_from_bgra(BgraView pixels)
     auto rgb = from_bgra<3>(pixels);
     if (!rgb)
         return std::unexpected(rgb.error());
-    return RgbImage{pixels.width, pixels.height, std::move(*rgb)};
+    return RgbImage { pixels.width, pixels.height, std::move(*rgb) };
 }
 
 std::expected<RgbaImage, ImagingError> rgba_from_bgra(BgraView pixels)
@@ -71,7 +75,7 @@ std::expected<RgbaImage, ImagingError> rgba_from_bgra(BgraView pixels)
     auto rgba = from_bgra<4>(pixels);
     if (!rgba)
         return std::unexpected(rgba.error());
-    return RgbaImage{pixels.width, pixels.height, std::move(*rgba)};
+    return RgbaImage { pixels.width, pixels.height, std::move(*rgba) };
 }
 
 } // namespace nimbradock::imaging

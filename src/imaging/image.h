@@ -17,9 +17,9 @@
 namespace nimbradock::imaging {
 
 enum class ImagingError {
-    EmptyImage,        // a width or height below 1
-    ImageTooLarge,     // beyond what the format or the size arithmetic can hold
-    ShortPixelData,    // fewer bytes than width x height x channels
+    EmptyImage, // a width or height below 1
+    ImageTooLarge, // beyond what the format or the size arithmetic can hold
+    ShortPixelData, // fewer bytes than width x height x channels
     CompressionFailed, // zlib refused
     InvalidBase64,
 };

@@ -1,8 +1,8 @@
 #include "imaging/jpeg_dct.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -126,12 +126,12 @@ void store_narrowed(std::int16_t* out, Vec4i low, Vec4i high)
 std::uint32_t nonzero_lanes(Vec4i values)
 {
 #if defined(__SSE2__)
-    auto const zero = reinterpret_cast<__m128i>(values == Vec4i{});
+    auto const zero = reinterpret_cast<__m128i>(values == Vec4i {});
     return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(zero))) ^ 0xFu;
 #else
     std::uint32_t bits = 0;
     for (int lane = 0; lane < 4; ++lane)
-        bits |= std::uint32_t{values[lane] != 0} << lane;
+        bits |= std::uint32_t { values[lane] != 0 } << lane;
     return bits;
 #endif
 }
@@ -140,15 +140,15 @@ std::uint32_t nonzero_lanes(Vec4i values)
 // position 8g + k) moved to their places in transmission order.
 using BitTable = std::array<std::array<std::uint64_t, 256>, kBlockSize / 8>;
 constexpr BitTable kTransmissionBits = [] {
-    std::array<std::size_t, kBlockSize> position{};
+    std::array<std::size_t, kBlockSize> position {};
     for (std::size_t i = 0; i < kBlockSize; ++i)
         position[kOutputZigzag[i]] = i;
-    BitTable table{};
+    BitTable table {};
     for (std::size_t group = 0; group < table.size(); ++group)
         for (std::size_t bits = 0; bits < 256; ++bits)
             for (std::size_t k = 0; k < 8; ++k)
                 if ((bits >> k & 1) != 0)
-                    table[group][bits] |= std::uint64_t{1} << position[group * 8 + k];
+                    table[group][bits] |= std::uint64_t { 1 } << position[group * 8 + k];
     return table;
 }();
 
@@ -165,7 +165,7 @@ void forward_dct_scaled(const float* samples, std::size_t stride, Block& out)
     dct_8(left); // vertical: rows become vertical frequencies v
     dct_8(right);
     transpose(left, right); // now index x * 8 + v
-    dct_8(left);            // horizontal: index u * 8 + v
+    dct_8(left); // horizontal: index u * 8 + v
     dct_8(right);
     for (std::size_t k = 0; k < 8; ++k) {
         store(out.data() + k * 8, left[k]);
@@ -180,7 +180,7 @@ void forward_dct_scaled(Block& block)
 
 std::array<float, kBlockSize> quant_multipliers(const QuantTable& table)
 {
-    std::array<float, kBlockSize> multipliers{};
+    std::array<float, kBlockSize> multipliers {};
     for (int v = 0; v < 8; ++v)
         for (int u = 0; u < 8; ++u)
             multipliers[dct_output_index(u, v)] = static_cast<float>(
@@ -190,12 +190,12 @@ std::array<float, kBlockSize> quant_multipliers(const QuantTable& table)
 
 std::uint64_t quantise(const Block& block, const std::array<float, kBlockSize>& multipliers, std::int16_t* out)
 {
-    Vec4i const sign_bit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    Vec4 const half = {0.5f, 0.5f, 0.5f, 0.5f};
+    Vec4i const sign_bit = { INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN };
+    Vec4 const half = { 0.5f, 0.5f, 0.5f, 0.5f };
     // Adding 0.5 with the value's own sign and truncating rounds half away from zero.
     auto const round = [&](Vec4 scaled) {
-        auto const signed_half =
-            reinterpret_cast<Vec4>(reinterpret_cast<Vec4i>(half) | (reinterpret_cast<Vec4i>(scaled) & sign_bit));
+        auto const signed_half
+            = reinterpret_cast<Vec4>(reinterpret_cast<Vec4i>(half) | (reinterpret_cast<Vec4i>(scaled) & sign_bit));
         return __builtin_convertvector(scaled + signed_half, Vec4i);
     };
     std::uint64_t nonzero = 0;

@@ -8,11 +8,11 @@
 // between them leaves the result transposed, and the quantisation and zigzag tables are
 // laid out to match instead of transposing back.
 
-#include "imaging/jpeg_tables.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "imaging/jpeg_tables.h"
 
 namespace nimbradock::imaging::jpeg {
 
@@ -47,7 +47,7 @@ std::uint64_t quantise(const Block& block, const std::array<float, kBlockSize>& 
 
 // kOutputZigzag[i]: where the i-th coefficient in transmission order sits in the output.
 inline constexpr std::array<std::uint8_t, kBlockSize> kOutputZigzag = [] {
-    std::array<std::uint8_t, kBlockSize> order{};
+    std::array<std::uint8_t, kBlockSize> order {};
     for (std::size_t i = 0; i < kBlockSize; ++i)
         order[i] = static_cast<std::uint8_t>(dct_output_index(kZigzag[i] % 8, kZigzag[i] / 8));
     return order;

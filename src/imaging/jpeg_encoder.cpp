@@ -1,10 +1,10 @@
 #include "imaging/jpeg_encoder.h"
 
+#include <algorithm>
+
 #include "imaging/jpeg_colour.h"
 #include "imaging/jpeg_dct.h"
 #include "imaging/jpeg_entropy.h"
-
-#include <algorithm>
 
 namespace nimbradock::imaging {
 
@@ -46,7 +46,7 @@ public:
             float* blue = m_planes[1].data() + y * m_stride;
             float* red = m_planes[2].data() + y * m_stride;
             rgb_to_ycbcr_row(image.rgb.data() + source_row * width * 3, width, luma, blue, red);
-            for (auto* row : {luma, blue, red})
+            for (auto* row : { luma, blue, red })
                 std::fill(row + width, row + m_stride, row[width - 1]);
         }
     }
@@ -78,13 +78,13 @@ void put_marker(std::vector<std::uint8_t>& out, std::uint8_t marker, int payload
 }
 
 void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const std::array<Plane, kComponents>& planes,
-                   const ScanTables& tables)
+    const ScanTables& tables)
 {
-    out.insert(out.end(), {0xFF, 0xD8}); // SOI
+    out.insert(out.end(), { 0xFF, 0xD8 }); // SOI
 
     // JFIF APP0: version 1.01, no density unit, 1:1 aspect, no embedded thumbnail.
     put_marker(out, 0xE0, 14);
-    out.insert(out.end(), {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+    out.insert(out.end(), { 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0 });
 
     // DQT: table 0 luminance, table 1 chrominance, 8-bit entries in zigzag order.
     put_marker(out, 0xDB, 2 * (1 + kBlockSize));
@@ -102,7 +102,7 @@ void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const 
     put_u16(out, image.width);
     out.push_back(kComponents);
     for (std::uint8_t c = 0; c < kComponents; ++c)
-        out.insert(out.end(), {static_cast<std::uint8_t>(c + 1), 0x11, static_cast<std::uint8_t>(c == 0 ? 0 : 1)});
+        out.insert(out.end(), { static_cast<std::uint8_t>(c + 1), 0x11, static_cast<std::uint8_t>(c == 0 ? 0 : 1) });
 
     // DHT: class 0 (DC) and 1 (AC), ids 0 (luminance) and 1 (chrominance).
     for (std::uint8_t id = 0; id < 2; ++id) {
@@ -119,8 +119,8 @@ void write_headers(std::vector<std::uint8_t>& out, const RgbImage& image, const 
     put_marker(out, 0xDA, 4 + 2 * kComponents);
     out.push_back(kComponents);
     for (std::uint8_t c = 0; c < kComponents; ++c)
-        out.insert(out.end(), {static_cast<std::uint8_t>(c + 1), static_cast<std::uint8_t>(c == 0 ? 0x00 : 0x11)});
-    out.insert(out.end(), {0, 63, 0});
+        out.insert(out.end(), { static_cast<std::uint8_t>(c + 1), static_cast<std::uint8_t>(c == 0 ? 0x00 : 0x11) });
+    out.insert(out.end(), { 0, 63, 0 });
 }
 
 } // namespace
@@ -141,18 +141,18 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImag
     auto const blocks_down = static_cast<std::size_t>((image.height + 7) / 8);
     auto const blocks = blocks_across * blocks_down;
 
-    std::array<Plane, kComponents> const planes{
-        Plane{&luminance, quant_multipliers(luminance)},
-        Plane{&chrominance, quant_multipliers(chrominance)},
-        Plane{&chrominance, quant_multipliers(chrominance)},
+    std::array<Plane, kComponents> const planes {
+        Plane { &luminance, quant_multipliers(luminance) },
+        Plane { &chrominance, quant_multipliers(chrominance) },
+        Plane { &chrominance, quant_multipliers(chrominance) },
     };
 
     // First pass: transform and quantise every block, keep it, and count its symbols.
     BlockRow row(blocks_across);
     CoefficientStream stream(blocks * kComponents);
     SymbolStatistics statistics;
-    Block block{};
-    std::array<std::int16_t, kBlockSize> quantised{};
+    Block block {};
+    std::array<std::int16_t, kBlockSize> quantised {};
     for (std::size_t by = 0; by < blocks_down; ++by) {
         row.convert(image, by);
         for (std::size_t bx = 0; bx < blocks_across; ++bx) {
@@ -170,7 +170,7 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImag
     out.reserve(1024 + *bytes / 4);
     write_headers(out, image, planes, tables);
     write_scan(out, stream, tables);
-    out.insert(out.end(), {0xFF, 0xD9}); // EOI
+    out.insert(out.end(), { 0xFF, 0xD9 }); // EOI
     return out;
 }
 

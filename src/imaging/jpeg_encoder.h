@@ -4,17 +4,17 @@
 // tables of the JPEG standard scaled for the quality, and Huffman tables fitted to each
 // picture.
 
-#include "imaging/image.h"
-#include "imaging/jpeg_tables.h"
-
 #include <cstdint>
 #include <expected>
 #include <vector>
 
+#include "imaging/image.h"
+#include "imaging/jpeg_tables.h"
+
 namespace nimbradock::imaging {
 
 // quality: 1..100 (values outside are clamped). Width and height: 1..65535.
-std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(const RgbImage& image,
-                                                                   int quality = jpeg::kThumbnailQuality);
+std::expected<std::vector<std::uint8_t>, ImagingError> encode_jpeg(
+    const RgbImage& image, int quality = jpeg::kThumbnailQuality);
 
 } // namespace nimbradock::imaging

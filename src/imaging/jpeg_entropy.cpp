@@ -1,8 +1,8 @@
 #include "imaging/jpeg_entropy.h"
 
-#include "imaging/jpeg_dct.h"
-
 #include <bit>
+
+#include "imaging/jpeg_dct.h"
 
 namespace nimbradock::imaging::jpeg {
 
@@ -38,7 +38,7 @@ void for_each_symbol(const std::int16_t* values, std::uint64_t nonzero, int prev
     int const diff = values[0] - previous_dc;
     dc(magnitude_bits(diff), diff);
     int last = 0;
-    for (auto rest = nonzero & ~std::uint64_t{1}; rest != 0; rest &= rest - 1) {
+    for (auto rest = nonzero & ~std::uint64_t { 1 }; rest != 0; rest &= rest - 1) {
         int const k = std::countr_zero(rest);
         int run = k - last - 1;
         for (; run > 15; run -= 16)
@@ -54,7 +54,7 @@ void for_each_symbol(const std::int16_t* values, std::uint64_t nonzero, int prev
 
 std::size_t values_in(std::uint64_t nonzero)
 {
-    return 1 + static_cast<std::size_t>(std::popcount(nonzero & ~std::uint64_t{1}));
+    return 1 + static_cast<std::size_t>(std::popcount(nonzero & ~std::uint64_t { 1 }));
 }
 
 } // namespace
@@ -71,7 +71,7 @@ const std::int16_t* CoefficientStream::append(const std::int16_t* quantised, std
     std::int16_t* const start = m_values.get() + m_size;
     std::int16_t* out = start;
     *out++ = quantised[0];
-    for (auto rest = nonzero & ~std::uint64_t{1}; rest != 0; rest &= rest - 1)
+    for (auto rest = nonzero & ~std::uint64_t { 1 }; rest != 0; rest &= rest - 1)
         *out++ = quantised[kOutputZigzag[static_cast<std::size_t>(std::countr_zero(rest))]];
     m_size += static_cast<std::size_t>(out - start);
     return start;
@@ -89,8 +89,8 @@ void SymbolStatistics::count(std::size_t component, const std::int16_t* values, 
 
 ScanTables SymbolStatistics::fit_tables() const
 {
-    return {TablePair{build_huffman_table(m_dc[0]), build_huffman_table(m_ac[0])},
-            TablePair{build_huffman_table(m_dc[1]), build_huffman_table(m_ac[1])}};
+    return { TablePair { build_huffman_table(m_dc[0]), build_huffman_table(m_ac[0]) },
+        TablePair { build_huffman_table(m_dc[1]), build_huffman_table(m_ac[1]) } };
 }
 
 void write_scan(std::vector<std::uint8_t>& out, const CoefficientStream& blocks, const ScanTables& tables)
@@ -99,9 +99,9 @@ void write_scan(std::vector<std::uint8_t>& out, const CoefficientStream& blocks,
     // One put per symbol: the code followed by its extra bits, at most 16 + 11 bits.
     auto const put_symbol = [&writer](const HuffmanTable& table, int symbol, int value, int size) {
         auto const s = static_cast<std::size_t>(symbol);
-        writer.put(std::uint32_t{table.codes[s]} << size | magnitude_code(value, size), table.lengths[s] + size);
+        writer.put(std::uint32_t { table.codes[s] } << size | magnitude_code(value, size), table.lengths[s] + size);
     };
-    std::array<int, kComponents> previous_dc{};
+    std::array<int, kComponents> previous_dc {};
     const std::int16_t* values = blocks.values();
     std::size_t component = 0;
     for (auto nonzero : blocks.masks()) {

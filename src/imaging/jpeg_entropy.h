@@ -2,13 +2,13 @@
 // The entropy-coding half of the JPEG encoder: quantised blocks are kept compactly between
 // the two passes, their symbols counted to fit Huffman tables, then written as the scan.
 
-#include "imaging/jpeg_huffman.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "imaging/jpeg_huffman.h"
 
 namespace nimbradock::imaging::jpeg {
 
@@ -50,9 +50,9 @@ public:
     ScanTables fit_tables() const;
 
 private:
-    std::array<SymbolCounts, 2> m_dc{};
-    std::array<SymbolCounts, 2> m_ac{};
-    std::array<int, kComponents> m_previous_dc{};
+    std::array<SymbolCounts, 2> m_dc {};
+    std::array<SymbolCounts, 2> m_ac {};
+    std::array<int, kComponents> m_previous_dc {};
 };
 
 // Appends the entropy-coded data of all blocks to `out`.

@@ -68,13 +68,13 @@ HuffmanTable build_huffman_table(const SymbolCounts& counts)
 {
     // A reserved leaf of weight 0 takes the longest code; leaving it out afterwards keeps
     // the all-ones code unused.
-    std::vector<Leaf> leaves{{0, -1}};
+    std::vector<Leaf> leaves { { 0, -1 } };
     for (std::size_t s = 0; s < kSymbolCount; ++s)
         if (counts[s] > 0)
-            leaves.push_back({counts[s], static_cast<int>(s)});
+            leaves.push_back({ counts[s], static_cast<int>(s) });
     std::stable_sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.weight < b.weight; });
     if (leaves.size() == 1)
-        leaves.push_back({0, 0}); // no symbol at all: still emit a valid one-code table
+        leaves.push_back({ 0, 0 }); // no symbol at all: still emit a valid one-code table
 
     auto const depths = huffman_depths(leaves);
     std::vector<int> codes_per_length(static_cast<std::size_t>(*std::ranges::max_element(depths)) + 1, 0);
@@ -114,8 +114,8 @@ HuffmanTable build_huffman_table(const SymbolCounts& counts)
 OutputRoom grow_output(std::vector<std::uint8_t>& out, std::uint8_t* next, std::size_t bytes)
 {
     auto const used = static_cast<std::size_t>(next - out.data());
-    out.resize(std::max({out.capacity(), out.size() * 2, used + bytes}));
-    return {out.data() + used, out.data() + out.size()};
+    out.resize(std::max({ out.capacity(), out.size() * 2, used + bytes }));
+    return { out.data() + used, out.data() + out.size() };
 }
 
 } // namespace nimbradock::imaging::jpeg

@@ -18,12 +18,12 @@ using SymbolCounts = std::array<std::uint32_t, kSymbolCount>;
 
 struct HuffmanTable {
     // counts[i]: number of codes of length i + 1 (the DHT "BITS" list).
-    std::array<std::uint8_t, kMaxCodeLength> counts{};
+    std::array<std::uint8_t, kMaxCodeLength> counts {};
     // Symbols in code order (the DHT "HUFFVAL" list).
     std::vector<std::uint8_t> symbols;
     // Per symbol: its code, right-aligned, and its length (0 for a symbol never used).
-    std::array<std::uint16_t, kSymbolCount> codes{};
-    std::array<std::uint8_t, kSymbolCount> lengths{};
+    std::array<std::uint16_t, kSymbolCount> codes {};
+    std::array<std::uint8_t, kSymbolCount> lengths {};
 };
 
 // Lengths are limited to 16 bits and no code consists of ones only, as JPEG requires.

@@ -5,14 +5,14 @@
 namespace nimbradock::imaging::jpeg {
 
 const QuantTable kBaseLuminanceTable = {
-    16, 11, 10, 16, 24,  40,  51,  61,  //
-    12, 12, 14, 19, 26,  58,  60,  55,  //
-    14, 13, 16, 24, 40,  57,  69,  56,  //
-    14, 17, 22, 29, 51,  87,  80,  62,  //
-    18, 22, 37, 56, 68,  109, 103, 77,  //
-    24, 35, 55, 64, 81,  104, 113, 92,  //
+    16, 11, 10, 16, 24, 40, 51, 61, //
+    12, 12, 14, 19, 26, 58, 60, 55, //
+    14, 13, 16, 24, 40, 57, 69, 56, //
+    14, 17, 22, 29, 51, 87, 80, 62, //
+    18, 22, 37, 56, 68, 109, 103, 77, //
+    24, 35, 55, 64, 81, 104, 113, 92, //
     49, 64, 78, 87, 103, 121, 120, 101, //
-    72, 92, 95, 98, 112, 100, 103, 99,  //
+    72, 92, 95, 98, 112, 100, 103, 99, //
 };
 
 const QuantTable kBaseChrominanceTable = {
@@ -30,7 +30,7 @@ QuantTable scaled_quant_table(const QuantTable& base, int quality)
 {
     int const q = std::clamp(quality, 1, 100);
     int const factor = q < 50 ? 5000 / q : 200 - 2 * q;
-    QuantTable table{};
+    QuantTable table {};
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<std::uint8_t>(std::clamp((base[i] * factor + 50) / 100, 1, 255));
     return table;

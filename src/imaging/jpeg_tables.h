@@ -18,7 +18,7 @@ using QuantTable = std::array<std::uint8_t, kBlockSize>; // row-major (natural) 
 // down and to the left, even ones up and to the right.
 constexpr std::array<std::uint8_t, kBlockSize> make_zigzag()
 {
-    std::array<std::uint8_t, kBlockSize> order{};
+    std::array<std::uint8_t, kBlockSize> order {};
     std::size_t next = 0;
     for (int diagonal = 0; diagonal < 15; ++diagonal) {
         int const first_row = std::max(0, diagonal - 7);

@@ -100,7 +100,7 @@ std::expected<RgbaImage, ImagingError> resample_lanczos3(const RgbaImage& image,
         for (std::size_t x = 0; x < target_width; ++x) {
             auto const& taps = columns[x];
             const float* pixel = in + taps.first * kChannels;
-            std::array<float, kChannels> sum{};
+            std::array<float, kChannels> sum {};
             for (float weight : taps.weights) {
                 for (std::size_t c = 0; c < kChannels; ++c)
                     sum[c] += weight * pixel[c];
@@ -112,13 +112,13 @@ std::expected<RgbaImage, ImagingError> resample_lanczos3(const RgbaImage& image,
 
     // Vertical pass, then back to straight alpha.
     auto const rows = make_taps(image.height, height);
-    RgbaImage result{width, height, std::vector<std::uint8_t>(*target_bytes)};
+    RgbaImage result { width, height, std::vector<std::uint8_t>(*target_bytes) };
     auto const row_floats = target_width * kChannels;
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         auto const& taps = rows[y];
         for (std::size_t x = 0; x < target_width; ++x) {
             const float* in = across.data() + taps.first * row_floats + x * kChannels;
-            std::array<float, kChannels> sum{};
+            std::array<float, kChannels> sum {};
             for (float weight : taps.weights) {
                 for (std::size_t c = 0; c < kChannels; ++c)
                     sum[c] += weight * in[c];

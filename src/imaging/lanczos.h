@@ -5,9 +5,9 @@
 // pixel contributes (no aliasing). Colours are weighted by alpha while filtering, so the
 // colour of fully transparent pixels (usually black) does not bleed into the edges.
 
-#include "imaging/image.h"
-
 #include <expected>
+
+#include "imaging/image.h"
 
 namespace nimbradock::imaging {
 

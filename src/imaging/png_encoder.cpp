@@ -1,12 +1,12 @@
 #include "imaging/png_encoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+
+#include <zlib.h>
 
 namespace nimbradock::imaging {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kChannels = 4;
 constexpr int kMaxDimension = 0x7FFFFFFF;
 // IDAT chunks are cut at this size; readers accept any split.
-constexpr std::size_t kMaxIdatChunk = std::size_t{1} << 20;
+constexpr std::size_t kMaxIdatChunk = std::size_t { 1 } << 20;
 
 enum class Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
@@ -33,26 +33,31 @@ std::uint8_t paeth(int left, int up, int up_left)
 // Filters one row with predictor(left, up, up_left); `previous` is all zeros for the
 // first row, and bytes left of the row count as zero.
 template<typename Predictor>
-void filter_row_with(Predictor predictor, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
-                     std::uint8_t* out)
+void filter_row_with(
+    Predictor predictor, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length, std::uint8_t* out)
 {
     for (std::size_t i = 0; i < length; ++i) {
         int const left = i >= kChannels ? row[i - kChannels] : 0;
         int const up_left = i >= kChannels ? previous[i - kChannels] : 0;
-        out[i] = static_cast<std::uint8_t>(row[i] - predictor(left, int{previous[i]}, up_left));
+        out[i] = static_cast<std::uint8_t>(row[i] - predictor(left, int { previous[i] }, up_left));
     }
 }
 
-void filter_row(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length,
-                std::uint8_t* out)
+void filter_row(
+    Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t length, std::uint8_t* out)
 {
     switch (filter) {
-    case Filter::None: std::copy_n(row, length, out); return;
-    case Filter::Sub: return filter_row_with([](int left, int, int) { return left; }, row, previous, length, out);
-    case Filter::Up: return filter_row_with([](int, int up, int) { return up; }, row, previous, length, out);
+    case Filter::None:
+        std::copy_n(row, length, out);
+        return;
+    case Filter::Sub:
+        return filter_row_with([](int left, int, int) { return left; }, row, previous, length, out);
+    case Filter::Up:
+        return filter_row_with([](int, int up, int) { return up; }, row, previous, length, out);
     case Filter::Average:
         return filter_row_with([](int left, int up, int) { return (left + up) / 2; }, row, previous, length, out);
-    case Filter::Paeth: return filter_row_with(paeth, row, previous, length, out);
+    case Filter::Paeth:
+        return filter_row_with(paeth, row, previous, length, out);
     }
 }
 
@@ -68,7 +73,7 @@ std::vector<std::uint8_t> filtered_rows(const RgbaImage& image, std::size_t row_
         const std::uint8_t* previous = y == 0 ? zero_row.data() : row - row_bytes;
         std::uint8_t* line = out.data() + y * (row_bytes + 1);
         auto best_cost = std::numeric_limits<std::uint64_t>::max();
-        for (auto filter : {Filter::None, Filter::Sub, Filter::Up, Filter::Average, Filter::Paeth}) {
+        for (auto filter : { Filter::None, Filter::Sub, Filter::Up, Filter::Average, Filter::Paeth }) {
             filter_row(filter, row, previous, row_bytes, trial.data());
             // Residues read as signed bytes: small magnitudes deflate best.
             std::uint64_t cost = 0;
@@ -108,7 +113,7 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type, const std:
 int window_bits_for(std::size_t length)
 {
     int bits = 9;
-    while (bits < 15 && (std::size_t{1} << bits) < length)
+    while (bits < 15 && (std::size_t { 1 } << bits) < length)
         ++bits;
     return bits;
 }
@@ -118,7 +123,7 @@ std::expected<std::vector<std::uint8_t>, ImagingError> deflate_all(const std::ve
     // zlib counts in uInt and uLong, both 32 bits on Windows.
     if (input.size() > std::numeric_limits<uInt>::max() / 2)
         return std::unexpected(ImagingError::ImageTooLarge);
-    z_stream stream{};
+    z_stream stream {};
     int const window_bits = window_bits_for(input.size());
     int const memory_level = std::clamp(window_bits - 7, 1, 8);
     // Z_FILTERED suits the small residues that PNG row filters leave. Level 9 saves about 1 %
@@ -154,12 +159,12 @@ std::expected<std::vector<std::uint8_t>, ImagingError> encode_png(const RgbaImag
     if (!compressed)
         return std::unexpected(compressed.error());
 
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> out { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     std::vector<std::uint8_t> header;
     put_u32(header, static_cast<std::uint32_t>(image.width));
     put_u32(header, static_cast<std::uint32_t>(image.height));
     // Bit depth 8, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
-    header.insert(header.end(), {8, 6, 0, 0, 0});
+    header.insert(header.end(), { 8, 6, 0, 0, 0 });
     put_chunk(out, "IHDR", header.data(), header.size());
     for (std::size_t offset = 0; offset < compressed->size(); offset += kMaxIdatChunk)
         put_chunk(out, "IDAT", compressed->data() + offset, std::min(kMaxIdatChunk, compressed->size() - offset));

@@ -1,10 +1,10 @@
 #include "imaging/thumbnail.h"
 
-#include "imaging/data_url.h"
-#include "imaging/jpeg_encoder.h"
-
 #include <algorithm>
 #include <limits>
+
+#include "imaging/data_url.h"
+#include "imaging/jpeg_encoder.h"
 
 namespace nimbradock::imaging {
 
@@ -38,26 +38,26 @@ std::uint32_t to_u32(std::uint64_t value)
 
 ThumbnailBox thumbnail_box(int bar_height, int bar_width)
 {
-    Ratio scale{1, 1};
-    for (auto candidate : {Ratio{bar_height, kDefaultBarHeight}, Ratio{bar_width, kDefaultBarWidth}})
+    Ratio scale { 1, 1 };
+    for (auto candidate : { Ratio { bar_height, kDefaultBarHeight }, Ratio { bar_width, kDefaultBarWidth } })
         if (less(scale, candidate))
             scale = candidate;
-    return {to_u32(scale_rounded(kBaseBoxWidth, scale)), to_u32(scale_rounded(kBaseBoxHeight, scale))};
+    return { to_u32(scale_rounded(kBaseBoxWidth, scale)), to_u32(scale_rounded(kBaseBoxHeight, scale)) };
 }
 
 std::optional<PixelSize> thumbnail_size(PixelSize source, ThumbnailBox box)
 {
     if (source.width < 1 || source.height < 1)
         return std::nullopt;
-    Ratio scale{1, 1};
-    for (auto candidate : {Ratio{box.width, source.width}, Ratio{box.height, source.height}})
+    Ratio scale { 1, 1 };
+    for (auto candidate : { Ratio { box.width, source.width }, Ratio { box.height, source.height } })
         if (less(candidate, scale))
             scale = candidate;
     auto const side = [&](int length) {
         // k <= 1, so the result never exceeds the source side and fits an int.
         return std::max(1, static_cast<int>(scale_rounded(static_cast<std::uint64_t>(length), scale)));
     };
-    return PixelSize{side(source.width), side(source.height)};
+    return PixelSize { side(source.width), side(source.height) };
 }
 
 std::expected<std::string, ImagingError> thumbnail_data_url(const RgbImage& picture)

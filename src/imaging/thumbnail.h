@@ -5,12 +5,12 @@
 // sizes, growing with a taller bar or a wider side bar. A window picture is scaled to fit the
 // box keeping its aspect ratio, and only ever reduced.
 
-#include "imaging/image.h"
-
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+
+#include "imaging/image.h"
 
 namespace nimbradock::imaging {
 

@@ -18,8 +18,8 @@
 #include "os/clock.h"
 #include "os/folder_view.h"
 #include "os/monitors.h"
-#include "os/region.h"
 #include "os/pixels.h"
+#include "os/region.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
 
@@ -52,8 +52,8 @@ public:
     virtual std::vector<WindowHandle> enum_windows() = 0;
     virtual bool is_window(WindowHandle window) = 0;
     virtual bool is_window_visible(WindowHandle window) = 0;
-    virtual std::uint32_t window_style(WindowHandle window) = 0;     // GWL_STYLE, 0 on failure
-    virtual std::uint32_t window_ex_style(WindowHandle window) = 0;  // GWL_EXSTYLE, 0 on failure
+    virtual std::uint32_t window_style(WindowHandle window) = 0; // GWL_STYLE, 0 on failure
+    virtual std::uint32_t window_ex_style(WindowHandle window) = 0; // GWL_EXSTYLE, 0 on failure
     // GetWindowTextLengthW.
     virtual int window_text_length(WindowHandle window) = 0;
     // GetWindowTextW into a zeroed buffer of `buffer_units`; nothing when it returns 0 or less.
@@ -90,7 +90,8 @@ public:
     virtual bool show_window_async(WindowHandle window, ShowCommand command) = 0;
     // SetWindowPos with `rect` as position and size; `insert_after` is a window or one of
     // insert_after::. Flags are swp:: bits.
-    virtual bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags) = 0;
+    virtual bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags)
+        = 0;
     virtual bool bring_window_to_top(WindowHandle window) = 0;
     virtual bool set_foreground_window(WindowHandle window) = 0;
     virtual bool allow_set_foreground_window(ProcessId pid) = 0;
@@ -114,17 +115,20 @@ public:
     // DwmSetWindowAttribute(DWMWA_TRANSITIONS_FORCEDISABLED).
     virtual bool set_transitions(WindowHandle window, Transitions transitions) = 0;
     // PostMessageW.
-    virtual bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+    virtual bool post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam)
+        = 0;
     // SendMessageTimeoutW: the message's result, nothing when the call returns 0 (timed out,
     // the window is hung, or it failed).
     virtual std::optional<std::intptr_t> send_message_timeout(WindowHandle window, std::uint32_t message,
-        std::uintptr_t wparam, std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) = 0;
+        std::uintptr_t wparam, std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout)
+        = 0;
 
     // --- Pixels and icons --------------------------------------------------------------
     // Prepares a capture: the window DC, a memory DC with a bitmap of width x height and one
     // with a bitmap of the destination size. nullptr when any of them cannot be made.
-    virtual std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
-        PixelSize destination_size) = 0;
+    virtual std::unique_ptr<WindowCapture> begin_window_capture(
+        WindowHandle window, PixelSize window_size, PixelSize destination_size)
+        = 0;
     // GetClassLongPtrW(GCLP_HICON or GCLP_HICONSM); kNoIcon when the class has none.
     virtual IconHandle class_icon(WindowHandle window, ClassIcon which) = 0;
     // GetIconInfo; nullptr on failure.
@@ -187,4 +191,4 @@ public:
     virtual std::optional<std::filesystem::path> temp_directory() = 0;
 };
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

@@ -15,4 +15,4 @@ std::unique_ptr<Desktop> make_native_desktop()
 #endif
 }
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

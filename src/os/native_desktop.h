@@ -10,4 +10,4 @@ namespace nimbradock::os {
 // Win32 on Windows (and under Wine); nullptr where no real backend exists yet.
 std::unique_ptr<Desktop> make_native_desktop();
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

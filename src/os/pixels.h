@@ -68,4 +68,4 @@ public:
     virtual IconHandle small_icon() const = 0;
 };
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

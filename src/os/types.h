@@ -33,7 +33,7 @@ inline constexpr std::uint32_t kMinimize = 0x20000000;
 inline constexpr std::uint32_t kMaximize = 0x01000000;
 inline constexpr std::uint32_t kSysMenu = 0x00080000;
 inline constexpr std::uint32_t kMaximizeBox = 0x00010000;
-}  // namespace style
+} // namespace style
 
 namespace ex_style {
 inline constexpr std::uint32_t kTransparent = 0x00000020;
@@ -42,6 +42,6 @@ inline constexpr std::uint32_t kTopmost = 0x00000008;
 inline constexpr std::uint32_t kAppWindow = 0x00040000;
 inline constexpr std::uint32_t kLayered = 0x00080000;
 inline constexpr std::uint32_t kNoActivate = 0x08000000;
-}  // namespace ex_style
+} // namespace ex_style
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

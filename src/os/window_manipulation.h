@@ -31,7 +31,7 @@ inline constexpr WindowHandle kTop = 0;
 inline constexpr WindowHandle kBottom = 1;
 inline constexpr WindowHandle kTopmost = -1;
 inline constexpr WindowHandle kNoTopmost = -2;
-}  // namespace insert_after
+} // namespace insert_after
 
 // SetWindowPos flags.
 namespace swp {
@@ -46,7 +46,7 @@ inline constexpr std::uint32_t kHideWindow = 0x0080;
 inline constexpr std::uint32_t kNoOwnerZOrder = 0x0200;
 inline constexpr std::uint32_t kNoSendChanging = 0x0400;
 inline constexpr std::uint32_t kAsyncWindowPos = 0x4000;
-}  // namespace swp
+} // namespace swp
 
 struct Point {
     std::int32_t x = 0;
@@ -68,20 +68,20 @@ namespace placement_flags {
 inline constexpr std::uint32_t kSetMinPosition = 0x0001;
 inline constexpr std::uint32_t kRestoreToMaximized = 0x0002;
 inline constexpr std::uint32_t kAsyncWindowPlacement = 0x0004;
-}  // namespace placement_flags
+} // namespace placement_flags
 
 // GetLayeredWindowAttributes / SetLayeredWindowAttributes.
 struct LayeredAttributes {
-    std::uint32_t colour_key = 0;  // COLORREF
+    std::uint32_t colour_key = 0; // COLORREF
     std::uint8_t alpha = 255;
-    std::uint32_t flags = 0;       // lwa::
+    std::uint32_t flags = 0; // lwa::
     friend constexpr bool operator==(const LayeredAttributes&, const LayeredAttributes&) = default;
 };
 
 namespace lwa {
 inline constexpr std::uint32_t kColourKey = 0x1;
 inline constexpr std::uint32_t kAlpha = 0x2;
-}  // namespace lwa
+} // namespace lwa
 
 enum class InputAttachment { Attach, Detach };
 enum class Transitions { Enabled, ForceDisabled };
@@ -100,13 +100,13 @@ inline constexpr std::uintptr_t kScRestore = 0xF120;
 inline constexpr std::uintptr_t kIconSmall = 0;
 inline constexpr std::uintptr_t kIconBig = 1;
 inline constexpr std::uintptr_t kIconSmall2 = 2;
-}  // namespace msg
+} // namespace msg
 
 // SendMessageTimeoutW flags.
 namespace smto {
 inline constexpr std::uint32_t kNormal = 0x0000;
 inline constexpr std::uint32_t kBlock = 0x0001;
 inline constexpr std::uint32_t kAbortIfHung = 0x0002;
-}  // namespace smto
+} // namespace smto
 
-}  // namespace nimbradock::os
+} // namespace nimbradock::os

@@ -11,12 +11,12 @@ std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text)
     if (envelope.is_discarded() || !envelope.is_object())
         return std::unexpected(std::string("not a bridge envelope"));
     if (envelope.size() == 1 && envelope.value("hello", false) == true)
-        return BridgeHello{};
+        return BridgeHello {};
     auto key = envelope.find("key");
     auto message = envelope.find("message");
     if (key == envelope.end() || !key->is_string() || message == envelope.end() || !message->is_string())
         return std::unexpected(std::string("not a bridge envelope"));
-    return KeyedMessage{.key = key->get<std::string>(), .message = message->get<std::string>()};
+    return KeyedMessage { .key = key->get<std::string>(), .message = message->get<std::string>() };
 }
 
 std::string make_bridge_key()
@@ -45,7 +45,7 @@ std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view 
     auto command = message.find("cmd");
     if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty())
         return std::unexpected(std::string("\"cmd\" is not a command name"));
-    BridgeMessage parsed{.id = *id, .command = command->get<std::string>(), .args = Json::object()};
+    BridgeMessage parsed { .id = *id, .command = command->get<std::string>(), .args = Json::object() };
     auto args = message.find("args");
     if (args != message.end() && !args->is_null()) {
         if (!args->is_object())
@@ -72,8 +72,8 @@ std::string reply_script(const Json& id, const CommandResult& result)
 
 std::string event_script(std::string_view event, const Json& payload)
 {
-    return "window.__nimbradock && window.__nimbradock.emit(" + js_literal(Json(std::string(event))) + ", " +
-        js_literal(payload) + ");";
+    return "window.__nimbradock && window.__nimbradock.emit(" + js_literal(Json(std::string(event))) + ", "
+        + js_literal(payload) + ");";
 }
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <variant>
 
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 
 namespace nimbradock::shell {
 
-struct BridgeHello {};
+struct BridgeHello { };
 struct KeyedMessage {
     std::string key;
     std::string message;
@@ -28,9 +28,9 @@ std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text)
 std::string make_bridge_key();
 
 struct BridgeMessage {
-    Json id;  // an integer, echoed back as it came
+    Json id; // an integer, echoed back as it came
     std::string command;
-    Json args;  // an object; a missing or null "args" reads as {}
+    Json args; // an object; a missing or null "args" reads as {}
 };
 
 // The reason is for the refusal line on standard error.
@@ -44,4 +44,4 @@ std::string js_literal(const Json& value);
 std::string reply_script(const Json& id, const CommandResult& result);
 std::string event_script(std::string_view event, const Json& payload);
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -17,7 +17,7 @@ const embed::EmbeddedFile* find_page_asset(std::string_view path)
 std::string_view demo_scenario_text()
 {
     auto files = embed::demo_scenario();
-    return files.empty() ? std::string_view{} : files.front().text();
+    return files.empty() ? std::string_view {} : files.front().text();
 }
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

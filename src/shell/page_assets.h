@@ -14,4 +14,4 @@ const embed::EmbeddedFile* find_page_asset(std::string_view path);
 // The JSON text of the simulated desktop used when no --desktop is given.
 std::string_view demo_scenario_text();
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -27,7 +27,7 @@ std::optional<SchemeAddress> parse_scheme_address(std::string_view uri)
     if (host.empty() || host.find_first_of("@:") != std::string_view::npos)
         return std::nullopt;
     std::string_view path = slash == std::string_view::npos ? std::string_view("/") : uri.substr(slash);
-    return SchemeAddress{.host = std::string(host), .path = std::string(path)};
+    return SchemeAddress { .host = std::string(host), .path = std::string(path) };
 }
 
 namespace {
@@ -64,7 +64,7 @@ std::optional<std::string> percent_decode(std::string_view text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> asset_path_for(std::string_view request_path)
 {
@@ -88,4 +88,4 @@ std::optional<std::string> asset_path_for(std::string_view request_path)
     return path;
 }
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

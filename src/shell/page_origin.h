@@ -32,4 +32,4 @@ std::optional<SchemeAddress> parse_scheme_address(std::string_view uri);
 // or ".." segments, empty segments).
 std::optional<std::string> asset_path_for(std::string_view request_path);
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

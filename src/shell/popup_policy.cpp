@@ -15,8 +15,8 @@ PopupPlacement popup_placement(const WindowRect& requested, const WindowRect& op
     if (requested.height > 0 && requested.height != opener.height)
         placement.height = requested.height;
     if (requested.x != opener.x || requested.y != opener.y)
-        placement.position = WindowRect{.x = requested.x, .y = requested.y};
+        placement.position = WindowRect { .x = requested.x, .y = requested.y };
     return placement;
 }
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -10,8 +10,8 @@
 
 namespace nimbradock::shell {
 
-inline constexpr int kPopupWidth = 500;   // logical pixels
-inline constexpr int kPopupHeight = 640;  // logical pixels
+inline constexpr int kPopupWidth = 500; // logical pixels
+inline constexpr int kPopupHeight = 640; // logical pixels
 inline constexpr std::string_view kPopupTitle = "Google";
 
 class PopupCounter {
@@ -20,7 +20,7 @@ public:
     std::string next_label();
 
 private:
-    std::atomic<unsigned> m_next{1};
+    std::atomic<unsigned> m_next { 1 };
 };
 
 struct WindowRect {
@@ -34,7 +34,7 @@ struct WindowRect {
 struct PopupPlacement {
     int width = kPopupWidth;
     int height = kPopupHeight;
-    std::optional<WindowRect> position;  // only x and y are meaningful
+    std::optional<WindowRect> position; // only x and y are meaningful
 };
 
 // The web engine reports a request's window features as one rectangle that starts from the
@@ -43,4 +43,4 @@ struct PopupPlacement {
 // reads the same and gets the default).
 PopupPlacement popup_placement(const WindowRect& requested, const WindowRect& opener);
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

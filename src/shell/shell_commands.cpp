@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "lib/version.h"
+#include "app/version.h"
 
 namespace nimbradock::shell {
 
@@ -12,8 +12,8 @@ Json to_json(const MonitorInfo& monitor)
 {
     Json json = Json::object();
     json["name"] = monitor.name ? Json(*monitor.name) : Json(nullptr);
-    json["position"] = {{"x", monitor.x}, {"y", monitor.y}};
-    json["size"] = {{"width", monitor.width}, {"height", monitor.height}};
+    json["position"] = { { "x", monitor.x }, { "y", monitor.y } };
+    json["size"] = { { "width", monitor.width }, { "height", monitor.height } };
     json["scale_factor"] = monitor.scale_factor;
     return json;
 }
@@ -29,7 +29,7 @@ using ShellBody = std::function<CommandResult(const Args&, ShellFacilities&)>;
 
 struct ShellCommand {
     std::string_view name;
-    std::vector<ArgSpec> args;
+    std::vector<Parameter> args;
     ShellBody body;
 };
 
@@ -40,7 +40,7 @@ CommandResult done()
 
 CommandResult positive_size(std::string_view name, const Args& args, ShellFacilities& shell)
 {
-    for (std::string_view key : {"width", "height"}) {
+    for (std::string_view key : { "width", "height" }) {
         if (args.integer(key) <= 0)
             return std::unexpected(argument_error(name, key, "must be positive"));
     }
@@ -62,53 +62,70 @@ const std::vector<ShellCommand>& shell_commands()
 {
     using enum ArgType;
     static const std::vector<ShellCommand> table = {
-        {"shell:app_version", {}, [](const Args&, ShellFacilities&) -> CommandResult { return Json(kVersion); }},
-        {"shell:monitors", {},
+        { "shell:app_version", {}, [](const Args&, ShellFacilities&) -> CommandResult { return Json(kVersion); } },
+        { "shell:monitors", {},
             [](const Args&, ShellFacilities& shell) -> CommandResult {
                 Json list = Json::array();
                 for (const MonitorInfo& monitor : shell.monitors())
                     list.push_back(to_json(monitor));
                 return list;
-            }},
-        {"shell:desktop_kind", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.desktop_kind()); }},
-        {"shell:window_show", {}, [](const Args&, ShellFacilities& shell) { shell.show_dock(); return done(); }},
-        {"shell:window_hide", {}, [](const Args&, ShellFacilities& shell) { shell.hide_dock(); return done(); }},
-        {"shell:window_focus", {}, [](const Args&, ShellFacilities& shell) { shell.focus_dock(); return done(); }},
-        {"shell:window_minimize", {},
-            [](const Args&, ShellFacilities& shell) { shell.minimize_dock(); return done(); }},
-        {"shell:window_is_minimized", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.is_dock_minimized()); }},
-        {"shell:window_set_position", {{"x", Int}, {"y", Int}},
+            } },
+        { "shell:desktop_kind", {},
+            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.desktop_kind()); } },
+        { "shell:window_show", {},
+            [](const Args&, ShellFacilities& shell) {
+                shell.show_dock();
+                return done();
+            } },
+        { "shell:window_hide", {},
+            [](const Args&, ShellFacilities& shell) {
+                shell.hide_dock();
+                return done();
+            } },
+        { "shell:window_focus", {},
+            [](const Args&, ShellFacilities& shell) {
+                shell.focus_dock();
+                return done();
+            } },
+        { "shell:window_minimize", {},
+            [](const Args&, ShellFacilities& shell) {
+                shell.minimize_dock();
+                return done();
+            } },
+        { "shell:window_is_minimized", {},
+            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.is_dock_minimized()); } },
+        { "shell:window_set_position", { { "x", Int }, { "y", Int } },
             [](const Args& args, ShellFacilities& shell) {
                 shell.set_dock_position(args.integer("x"), args.integer("y"));
                 return done();
-            }},
-        {"shell:window_set_size", {{"width", Int}, {"height", Int}},
-            [](const Args& args, ShellFacilities& shell) { return positive_size("shell:window_set_size", args, shell); }},
-        {"shell:window_set_always_on_top", {{"alwaysOnTop", Bool}},
+            } },
+        { "shell:window_set_size", { { "width", Int }, { "height", Int } },
+            [](const Args& args, ShellFacilities& shell) {
+                return positive_size("shell:window_set_size", args, shell);
+            } },
+        { "shell:window_set_always_on_top", { { "alwaysOnTop", Bool } },
             [](const Args& args, ShellFacilities& shell) {
                 shell.set_dock_always_on_top(args.boolean("alwaysOnTop"));
                 return done();
-            }},
-        {"shell:window_set_ignore_cursor_events", {{"ignore", Bool}},
+            } },
+        { "shell:window_set_ignore_cursor_events", { { "ignore", Bool } },
             [](const Args& args, ShellFacilities& shell) {
                 shell.set_dock_ignore_cursor_events(args.boolean("ignore"));
                 return done();
-            }},
-        {"shell:open_url", {{"url", Text}},
-            [](const Args& args, ShellFacilities& shell) { return open_url("shell:open_url", args, shell); }},
-        {"shell:exit", {{"code", Int, Presence::Optional}},
+            } },
+        { "shell:open_url", { { "url", Text } },
+            [](const Args& args, ShellFacilities& shell) { return open_url("shell:open_url", args, shell); } },
+        { "shell:exit", { { "code", Int, Presence::Optional } },
             [](const Args& args, ShellFacilities& shell) {
                 shell.exit(args.optional_integer("code").value_or(0));
                 return done();
-            }},
-        {"shell:relaunch", {},
+            } },
+        { "shell:relaunch", {},
             [](const Args&, ShellFacilities& shell) -> CommandResult {
                 if (auto started = shell.relaunch(); !started)
                     return std::unexpected(started.error());
                 return done();
-            }},
+            } },
     };
     return table;
 }
@@ -116,13 +133,12 @@ const std::vector<ShellCommand>& shell_commands()
 std::string lower(std::string_view text)
 {
     std::string out(text);
-    std::ranges::transform(out, out.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::ranges::transform(
+        out, out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities)
 {
@@ -146,7 +162,8 @@ std::expected<void, std::string> check_openable_url(std::string_view url)
     std::string scheme = lower(url.substr(0, colon));
     std::string_view rest = url.substr(colon + 1);
     if (scheme == "mailto")
-        return rest.empty() ? std::unexpected(std::string("the mail address is empty")) : std::expected<void, std::string>{};
+        return rest.empty() ? std::unexpected(std::string("the mail address is empty"))
+                            : std::expected<void, std::string> {};
     if (scheme != "http" && scheme != "https")
         return std::unexpected("only http, https and mailto addresses are opened, not \"" + scheme + ":\"");
     if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/')
@@ -154,4 +171,4 @@ std::expected<void, std::string> check_openable_url(std::string_view url)
     return {};
 }
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 
 namespace nimbradock::shell {
 
@@ -61,4 +61,4 @@ CommandResult run_shell_command(std::string_view name, const Json& args, ShellFa
 // scheme (any case), "//" and a host after the web schemes, and no spaces or control characters.
 std::expected<void, std::string> check_openable_url(std::string_view url);
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -6,19 +6,24 @@
 
 namespace nimbradock::shell {
 
-struct WindowSpec {
+struct WindowTableEntry {
     std::string_view label;
     std::string_view title;
-    std::string_view page;  // path inside the page assets
-    int width;              // initial inner size, logical pixels
+    std::string_view page; // path inside the page assets
+    int width; // initial inner size, logical pixels
     int height;
     bool decorated;
     bool transparent;
 };
 
-inline constexpr std::array kWindowTable{
-    WindowSpec{.label = "main", .title = "NimbraDock", .page = "index.html", .width = 1280, .height = 165,
-        .decorated = false, .transparent = true},
+inline constexpr std::array kWindowTable {
+    WindowTableEntry { .label = "main",
+        .title = "NimbraDock",
+        .page = "index.html",
+        .width = 1280,
+        .height = 165,
+        .decorated = false,
+        .transparent = true },
 };
 
-}  // namespace nimbradock::shell
+} // namespace nimbradock::shell

@@ -49,7 +49,11 @@ std::vector<char32_t> decode_utf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = byte < 0x80 ? 1
+            : (byte >> 5) == 0x6         ? 2
+            : (byte >> 4) == 0xE         ? 3
+            : (byte >> 3) == 0x1E        ? 4
+                                         : 0;
         if (length == 0 || i + length > text.size()) {
             out.push_back(kReplacement);
             ++i;
@@ -65,7 +69,7 @@ std::vector<char32_t> decode_utf8(std::string_view text)
             }
             cp = (cp << 6) | (next & 0x3F);
         }
-        constexpr std::array<char32_t, 5> kMinimum{0, 0, 0x80, 0x800, 0x10000};
+        constexpr std::array<char32_t, 5> kMinimum { 0, 0, 0x80, 0x800, 0x10000 };
         if (!valid || cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacement);
             ++i;
@@ -96,7 +100,7 @@ char32_t lower_simple(char32_t cp)
     return static_cast<char32_t>(static_cast<std::int64_t>(cp) + run->delta);
 }
 
-}  // namespace
+} // namespace
 
 std::string utf16_to_utf8_lossy(std::u16string_view text)
 {
@@ -159,4 +163,4 @@ std::string to_lower_unicode(std::string_view text)
     return out;
 }
 
-}  // namespace nimbradock::text
+} // namespace nimbradock::text

@@ -17,4 +17,4 @@ std::string trim_unicode_whitespace(std::string_view text);
 // Full Unicode lower-case mapping (U+0130 becomes "i" followed by U+0307).
 std::string to_lower_unicode(std::string_view text);
 
-}  // namespace nimbradock::text
+} // namespace nimbradock::text

@@ -1,14 +1,14 @@
+#include <gtest/gtest.h>
+
 #include "imaging/base64.h"
 #include "imaging/data_url.h"
-
-#include <gtest/gtest.h>
 
 namespace nimbradock::imaging {
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view text)
 {
-    return {text.begin(), text.end()};
+    return { text.begin(), text.end() };
 }
 
 struct Vector {
@@ -18,13 +18,13 @@ struct Vector {
 
 // RFC 4648, section 10.
 constexpr Vector kRfcVectors[] = {
-    {"", ""},
-    {"f", "Zg=="},
-    {"fo", "Zm8="},
-    {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="},
-    {"fooba", "Zm9vYmE="},
-    {"foobar", "Zm9vYmFy"},
+    { "", "" },
+    { "f", "Zg==" },
+    { "fo", "Zm8=" },
+    { "foo", "Zm9v" },
+    { "foob", "Zm9vYg==" },
+    { "fooba", "Zm9vYmE=" },
+    { "foobar", "Zm9vYmFy" },
 };
 
 TEST(Base64, EncodesAndDecodesTheRfcVectors)
@@ -39,7 +39,7 @@ TEST(Base64, EncodesAndDecodesTheRfcVectors)
 
 TEST(Base64, UsesTheStandardAlphabetNotTheUrlSafeOne)
 {
-    std::vector<std::uint8_t> const high_bits{0xFB, 0xEF, 0xBE, 0xFF, 0xFF, 0xFF};
+    std::vector<std::uint8_t> const high_bits { 0xFB, 0xEF, 0xBE, 0xFF, 0xFF, 0xFF };
     EXPECT_EQ(base64_encode(high_bits), "++++////");
 }
 
@@ -55,8 +55,8 @@ TEST(Base64, EveryByteValueRoundTrips)
 
 TEST(Base64, RejectsTextWithMoreThanOneMeaningOrNone)
 {
-    for (std::string_view bad : {"Zg=", "Zg", "Zg=a", "Z===", "====", "=Zg=", "Zh==", "Zm9=", "Zm9v\n", "Zm-_",
-                                 "Zm 9", "Zm9vYg==Zm9v"}) {
+    for (std::string_view bad :
+        { "Zg=", "Zg", "Zg=a", "Z===", "====", "=Zg=", "Zh==", "Zm9=", "Zm9v\n", "Zm-_", "Zm 9", "Zm9vYg==Zm9v" }) {
         auto const decoded = base64_decode(bad);
         ASSERT_FALSE(decoded.has_value()) << bad;
         EXPECT_EQ(decoded.error(), ImagingError::InvalidBase64) << bad;

@@ -25,12 +25,14 @@ extern "C" void on_jpeg_error(j_common_ptr info)
     std::longjmp(manager->jump, 1);
 }
 
-extern "C" void on_jpeg_message(j_common_ptr) {}
+extern "C" void on_jpeg_message(j_common_ptr)
+{
+}
 
 // Every libjpeg call happens between the setjmp and the end of this function; the only
 // C++ objects alive across a longjmp are trivially destructible.
-bool run_decoder(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> file,
-                 DecodedJpeg& out)
+bool run_decoder(
+    jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> file, DecodedJpeg& out)
 {
     if (setjmp(errors.jump) != 0)
         return false;
@@ -41,7 +43,7 @@ bool run_decoder(jpeg_decompress_struct& info, ErrorManager& errors, std::span<c
     out.ycbcr = info.jpeg_color_space == JCS_YCbCr;
     out.progressive = info.progressive_mode != 0;
     for (int c = 0; c < info.num_components; ++c)
-        out.sampling.push_back({info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor});
+        out.sampling.push_back({ info.comp_info[c].h_samp_factor, info.comp_info[c].v_samp_factor });
     for (std::size_t t = 0; t < 2; ++t)
         if (info.quant_tbl_ptrs[t] != nullptr)
             for (std::size_t i = 0; i < 64; ++i)
@@ -63,7 +65,7 @@ bool run_decoder(jpeg_decompress_struct& info, ErrorManager& errors, std::span<c
 }
 
 bool run_coefficient_reader(jpeg_decompress_struct& info, ErrorManager& errors, std::span<const std::uint8_t> file,
-                            int component, std::vector<std::array<int, 64>>& out)
+    int component, std::vector<std::array<int, 64>>& out)
 {
     if (setjmp(errors.jump) != 0)
         return false;
@@ -78,7 +80,7 @@ bool run_coefficient_reader(jpeg_decompress_struct& info, ErrorManager& errors, 
     for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
         JBLOCKARRAY blocks = info.mem->access_virt_barray(common, arrays[component], row, 1, FALSE);
         for (JDIMENSION column = 0; column < comp.width_in_blocks; ++column) {
-            std::array<int, 64> block{};
+            std::array<int, 64> block {};
             for (std::size_t i = 0; i < 64; ++i)
                 block[i] = blocks[0][column][i];
             out.push_back(block);
@@ -90,7 +92,7 @@ bool run_coefficient_reader(jpeg_decompress_struct& info, ErrorManager& errors, 
 
 std::uint32_t read_u32(const std::uint8_t* p)
 {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    return std::uint32_t { p[0] } << 24 | std::uint32_t { p[1] } << 16 | std::uint32_t { p[2] } << 8 | p[3];
 }
 
 int paeth(int a, int b, int c)
@@ -108,8 +110,8 @@ int paeth(int a, int b, int c)
 
 std::expected<DecodedJpeg, std::string> decode_jpeg(std::span<const std::uint8_t> file)
 {
-    jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    jpeg_decompress_struct info {};
+    ErrorManager errors {};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_jpeg_error;
     errors.base.output_message = on_jpeg_message;
@@ -121,11 +123,11 @@ std::expected<DecodedJpeg, std::string> decode_jpeg(std::span<const std::uint8_t
     return out;
 }
 
-std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(std::span<const std::uint8_t> file,
-                                                                               int component)
+std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(
+    std::span<const std::uint8_t> file, int component)
 {
-    jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    jpeg_decompress_struct info {};
+    ErrorManager errors {};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_jpeg_error;
     errors.base.output_message = on_jpeg_message;
@@ -139,15 +141,15 @@ std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(s
 
 std::array<int, 64> libjpeg_quant_table(int which, int quality)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     info.in_color_space = JCS_RGB;
     info.input_components = 3;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
-    std::array<int, 64> table{};
+    std::array<int, 64> table {};
     for (std::size_t i = 0; i < 64; ++i)
         table[i] = info.quant_tbl_ptrs[which]->quantval[i];
     jpeg_destroy_compress(&info);
@@ -156,7 +158,7 @@ std::array<int, 64> libjpeg_quant_table(int which, int quality)
 
 std::expected<DecodedPng, std::string> decode_png(std::span<const std::uint8_t> file)
 {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr std::uint8_t kSignature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0)
         return std::unexpected("bad signature");
 
@@ -216,12 +218,22 @@ std::expected<DecodedPng, std::string> decode_png(std::span<const std::uint8_t> 
             int const c = up && i >= 4 ? up[i - 4] : 0;
             int predictor = 0;
             switch (filter) {
-            case 0: break;
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
-            case 4: predictor = paeth(a, b, c); break;
-            default: return std::unexpected("bad filter type");
+            case 0:
+                break;
+            case 1:
+                predictor = a;
+                break;
+            case 2:
+                predictor = b;
+                break;
+            case 3:
+                predictor = (a + b) / 2;
+                break;
+            case 4:
+                predictor = paeth(a, b, c);
+                break;
+            default:
+                return std::unexpected("bad filter type");
             }
             row[i] = static_cast<std::uint8_t>(in[i] + predictor);
         }

@@ -24,7 +24,7 @@ struct DecodedJpeg {
     long warnings = 0;
     std::vector<ComponentSampling> sampling;
     // Quantisation tables 0 and 1 as the file carries them, row-major.
-    std::array<std::array<int, 64>, 2> quant{};
+    std::array<std::array<int, 64>, 2> quant {};
     std::vector<std::uint8_t> rgb;
 };
 
@@ -32,8 +32,8 @@ std::expected<DecodedJpeg, std::string> decode_jpeg(std::span<const std::uint8_t
 
 // The quantised DCT coefficients of one component as the file carries them: one array per
 // block, blocks row by row, coefficients row-major (vertical frequency * 8 + horizontal).
-std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(std::span<const std::uint8_t> file,
-                                                                               int component);
+std::expected<std::vector<std::array<int, 64>>, std::string> read_coefficients(
+    std::span<const std::uint8_t> file, int component);
 
 // The table libjpeg itself makes for a quality (0: luminance, 1: chrominance), row-major.
 std::array<int, 64> libjpeg_quant_table(int which, int quality);

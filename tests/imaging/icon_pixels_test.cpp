@@ -1,10 +1,9 @@
-#include "decoders.h"
+#include <gtest/gtest.h>
 
+#include "decoders.h"
 #include "imaging/base64.h"
 #include "imaging/data_url.h"
 #include "imaging/icon_pixels.h"
-
-#include <gtest/gtest.h>
 
 namespace nimbradock::imaging {
 namespace {
@@ -15,13 +14,13 @@ using Bytes = std::vector<std::uint8_t>;
 // pixel, a black one, a white one and a red one, with the given fourth bytes.
 Bytes colour_bitmap(std::array<std::uint8_t, 4> alpha)
 {
-    return {200, 100, 50, alpha[0], 0, 0, 0, alpha[1], 255, 255, 255, alpha[2], 0, 0, 255, alpha[3]};
+    return { 200, 100, 50, alpha[0], 0, 0, 0, alpha[1], 255, 255, 255, alpha[2], 0, 0, 255, alpha[3] };
 }
 
 // The same four pixels as red, green, blue with the expected alpha.
 Bytes expected_rgba(std::array<std::uint8_t, 4> alpha)
 {
-    return {50, 100, 200, alpha[0], 0, 0, 0, alpha[1], 255, 255, 255, alpha[2], 255, 0, 0, alpha[3]};
+    return { 50, 100, 200, alpha[0], 0, 0, 0, alpha[1], 255, 255, 255, alpha[2], 255, 0, 0, alpha[3] };
 }
 
 // A mask read as 32-bit pixels: 0 where the icon is drawn, white where the screen shows.
@@ -29,7 +28,7 @@ Bytes mask_bitmap(std::initializer_list<std::uint8_t> first_bytes)
 {
     Bytes mask;
     for (auto b : first_bytes)
-        mask.insert(mask.end(), {b, b, b, 0});
+        mask.insert(mask.end(), { b, b, b, 0 });
     return mask;
 }
 
@@ -43,19 +42,20 @@ struct AlphaRuleCase {
 TEST(ColourIconPixels, DecideAlphaByTheThreeRulesInOrder)
 {
     AlphaRuleCase const cases[] = {
-        {"own alpha wins over the mask", colour_bitmap({0, 128, 255, 0}), mask_bitmap({255, 255, 255, 255}),
-         expected_rgba({0, 128, 255, 0})},
-        {"mask decides, even for black", colour_bitmap({0, 0, 0, 0}), mask_bitmap({0, 0, 255, 255}),
-         expected_rgba({255, 255, 0, 0})},
-        {"no mask: black is transparent", colour_bitmap({0, 0, 0, 0}), std::nullopt, expected_rgba({255, 0, 255, 255})},
-        {"short mask counts as none", colour_bitmap({0, 0, 0, 0}), mask_bitmap({255, 255, 255}),
-         expected_rgba({255, 0, 255, 255})},
+        { "own alpha wins over the mask", colour_bitmap({ 0, 128, 255, 0 }), mask_bitmap({ 255, 255, 255, 255 }),
+            expected_rgba({ 0, 128, 255, 0 }) },
+        { "mask decides, even for black", colour_bitmap({ 0, 0, 0, 0 }), mask_bitmap({ 0, 0, 255, 255 }),
+            expected_rgba({ 255, 255, 0, 0 }) },
+        { "no mask: black is transparent", colour_bitmap({ 0, 0, 0, 0 }), std::nullopt,
+            expected_rgba({ 255, 0, 255, 255 }) },
+        { "short mask counts as none", colour_bitmap({ 0, 0, 0, 0 }), mask_bitmap({ 255, 255, 255 }),
+            expected_rgba({ 255, 0, 255, 255 }) },
     };
     for (auto const& c : cases) {
         std::optional<BgraView> mask;
         if (c.mask)
-            mask = BgraView{2, 2, *c.mask};
-        auto const pixels = colour_icon_pixels(BgraView{2, 2, c.colour}, mask);
+            mask = BgraView { 2, 2, *c.mask };
+        auto const pixels = colour_icon_pixels(BgraView { 2, 2, c.colour }, mask);
         ASSERT_TRUE(pixels.has_value()) << c.rule;
         EXPECT_EQ(pixels->rgba, c.expected) << c.rule;
     }
@@ -63,16 +63,16 @@ TEST(ColourIconPixels, DecideAlphaByTheThreeRulesInOrder)
 
 TEST(DrawnIconPixels, MakeColouredPixelsOpaqueAndLeaveBlackTransparent)
 {
-    auto const pixels = drawn_icon_pixels(BgraView{2, 2, colour_bitmap({0, 0, 0, 90})});
+    auto const pixels = drawn_icon_pixels(BgraView { 2, 2, colour_bitmap({ 0, 0, 0, 90 }) });
     ASSERT_TRUE(pixels.has_value());
-    EXPECT_EQ(pixels->rgba, expected_rgba({255, 0, 255, 90}));
+    EXPECT_EQ(pixels->rgba, expected_rgba({ 255, 0, 255, 90 }));
 }
 
 TEST(IconPixels, ShortColourDataGivesNothing)
 {
     Bytes const colour(2 * 2 * 4 - 1, 0);
-    EXPECT_EQ(colour_icon_pixels(BgraView{2, 2, colour}, std::nullopt).error(), ImagingError::ShortPixelData);
-    EXPECT_EQ(drawn_icon_pixels(BgraView{2, 2, colour}).error(), ImagingError::ShortPixelData);
+    EXPECT_EQ(colour_icon_pixels(BgraView { 2, 2, colour }, std::nullopt).error(), ImagingError::ShortPixelData);
+    EXPECT_EQ(drawn_icon_pixels(BgraView { 2, 2, colour }).error(), ImagingError::ShortPixelData);
 }
 
 testing::DecodedPng decode_icon_url(const std::string& url)
@@ -80,22 +80,22 @@ testing::DecodedPng decode_icon_url(const std::string& url)
     EXPECT_TRUE(url.starts_with(kPngDataUrlPrefix));
     auto const file = base64_decode(std::string_view(url).substr(kPngDataUrlPrefix.size()));
     EXPECT_TRUE(file.has_value());
-    auto decoded = testing::decode_png(file.value_or(Bytes{}));
+    auto decoded = testing::decode_png(file.value_or(Bytes {}));
     EXPECT_TRUE(decoded.has_value()) << decoded.error();
-    return decoded.value_or(testing::DecodedPng{});
+    return decoded.value_or(testing::DecodedPng {});
 }
 
 // An opaque green disc on a transparent background, as a 48 x 48 icon with alpha would be.
 RgbaImage disc_icon(int size)
 {
-    RgbaImage icon{size, size, {}};
+    RgbaImage icon { size, size, {} };
     double const centre = size / 2.0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             bool const inside = (x + 0.5 - centre) * (x + 0.5 - centre) + (y + 0.5 - centre) * (y + 0.5 - centre)
                 < centre * centre * 0.6;
-            icon.rgba.insert(icon.rgba.end(), {0, static_cast<std::uint8_t>(inside ? 180 : 0), 0,
-                                               static_cast<std::uint8_t>(inside ? 255 : 0)});
+            icon.rgba.insert(icon.rgba.end(),
+                { 0, static_cast<std::uint8_t>(inside ? 180 : 0), 0, static_cast<std::uint8_t>(inside ? 255 : 0) });
         }
     return icon;
 }
@@ -108,9 +108,9 @@ TEST(IconPngDataUrl, Resamples48x48To32x32)
     ASSERT_EQ(png.width, kIconSize);
     ASSERT_EQ(png.height, kIconSize);
     auto const at = [&](int x, int y) { return &png.rgba[static_cast<std::size_t>((y * kIconSize + x) * 4)]; };
-    EXPECT_EQ(at(16, 16)[3], 255);  // inside the disc
+    EXPECT_EQ(at(16, 16)[3], 255); // inside the disc
     EXPECT_NEAR(at(16, 16)[1], 180, 2);
-    EXPECT_EQ(at(0, 0)[3], 0);      // the corner stays transparent
+    EXPECT_EQ(at(0, 0)[3], 0); // the corner stays transparent
     EXPECT_EQ(at(31, 31)[3], 0);
 }
 

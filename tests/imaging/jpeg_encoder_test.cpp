@@ -1,14 +1,13 @@
-#include "decoders.h"
-#include "pictures.h"
-
-#include "imaging/jpeg_dct.h"
-#include "imaging/jpeg_encoder.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <random>
+
+#include <gtest/gtest.h>
+
+#include "decoders.h"
+#include "imaging/jpeg_dct.h"
+#include "imaging/jpeg_encoder.h"
+#include "pictures.h"
 
 namespace nimbradock::imaging {
 namespace {
@@ -27,7 +26,7 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
 {
     Difference d;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        int const delta = std::abs(int{a[i]} - int{b[i]});
+        int const delta = std::abs(int { a[i] } - int { b[i] });
         d.mean += delta;
         d.max = std::max(d.max, delta);
     }
@@ -39,7 +38,7 @@ std::vector<std::uint8_t> encode_or_fail(const RgbImage& image, int quality = jp
 {
     auto jpeg = encode_jpeg(image, quality);
     EXPECT_TRUE(jpeg.has_value());
-    return jpeg.value_or(std::vector<std::uint8_t>{});
+    return jpeg.value_or(std::vector<std::uint8_t> {});
 }
 
 struct PictureCase {
@@ -53,7 +52,7 @@ void PrintTo(const PictureCase& test_case, std::ostream* out)
     *out << test_case.name;
 }
 
-class DecodesAsBaselineYCbCr : public ::testing::TestWithParam<PictureCase> {};
+class DecodesAsBaselineYCbCr : public ::testing::TestWithParam<PictureCase> { };
 
 TEST_P(DecodesAsBaselineYCbCr, WithFullResolutionChroma)
 {
@@ -72,14 +71,12 @@ TEST_P(DecodesAsBaselineYCbCr, WithFullResolutionChroma)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, DecodesAsBaselineYCbCr,
-    ::testing::Values(PictureCase{"single_pixel", solid_picture(1, 1, 200, 10, 90)},
-                      PictureCase{"partial_blocks", gradient_picture(13, 7)},
-                      PictureCase{"one_row", gradient_picture(33, 1)},
-                      PictureCase{"thumbnail", gradient_picture(280, 158)},
-                      PictureCase{"noise_every_symbol", noise_picture(64, 48)},
-                      PictureCase{"window_like", testing::window_like_picture(280, 158)}),
+INSTANTIATE_TEST_SUITE_P(Pictures, DecodesAsBaselineYCbCr,
+    ::testing::Values(PictureCase { "single_pixel", solid_picture(1, 1, 200, 10, 90) },
+        PictureCase { "partial_blocks", gradient_picture(13, 7) }, PictureCase { "one_row", gradient_picture(33, 1) },
+        PictureCase { "thumbnail", gradient_picture(280, 158) },
+        PictureCase { "noise_every_symbol", noise_picture(64, 48) },
+        PictureCase { "window_like", testing::window_like_picture(280, 158) }),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JpegEncoder, WritesTheQuality82TablesThatLibjpegMakes)
@@ -89,15 +86,15 @@ TEST(JpegEncoder, WritesTheQuality82TablesThatLibjpegMakes)
     EXPECT_EQ(decoded->quant[0], testing::libjpeg_quant_table(0, 82));
     EXPECT_EQ(decoded->quant[1], testing::libjpeg_quant_table(1, 82));
     // Anchors by hand: floor((36 v + 50) / 100) of the first and last base entries.
-    EXPECT_EQ(decoded->quant[0][0], 6);   // 16
+    EXPECT_EQ(decoded->quant[0][0], 6); // 16
     EXPECT_EQ(decoded->quant[0][63], 36); // 99
-    EXPECT_EQ(decoded->quant[1][0], 6);   // 17
+    EXPECT_EQ(decoded->quant[1][0], 6); // 17
     EXPECT_EQ(decoded->quant[1][63], 36); // 99
 }
 
 TEST(JpegEncoder, QualityScalesTablesTheUsualWay)
 {
-    for (int quality : {1, 10, 49, 50, 75, 82, 95, 100}) {
+    for (int quality : { 1, 10, 49, 50, 75, 82, 95, 100 }) {
         auto const luminance = jpeg::scaled_quant_table(jpeg::kBaseLuminanceTable, quality);
         auto const chrominance = jpeg::scaled_quant_table(jpeg::kBaseChrominanceTable, quality);
         auto const expected_luminance = testing::libjpeg_quant_table(0, quality);
@@ -121,11 +118,11 @@ TEST(JpegEncoder, GradientSurvivesTheRoundTrip)
 
 RgbImage checkerboard(int width, int height)
 {
-    RgbImage image{width, height, {}};
+    RgbImage image { width, height, {} };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             auto const v = static_cast<std::uint8_t>((x + y) % 2 == 0 ? 0 : 255);
-            image.rgb.insert(image.rgb.end(), {v, v, v});
+            image.rgb.insert(image.rgb.end(), { v, v, v });
         }
     return image;
 }
@@ -134,11 +131,11 @@ RgbImage checkerboard(int width, int height)
 // 8-bit samples can make, 1020 at vertical frequency 4.
 RgbImage largest_ac_stripes()
 {
-    RgbImage image{8, 8, {}};
+    RgbImage image { 8, 8, {} };
     for (int y = 0; y < 8; ++y) {
         auto const v = static_cast<std::uint8_t>(y % 4 == 0 || y % 4 == 3 ? 255 : 0);
         for (int x = 0; x < 8; ++x)
-            image.rgb.insert(image.rgb.end(), {v, v, v});
+            image.rgb.insert(image.rgb.end(), { v, v, v });
     }
     return image;
 }
@@ -149,17 +146,19 @@ RgbImage largest_ac_stripes()
 TEST(JpegEncoder, LargestCoefficientsAtQuality100DecodeClose)
 {
     PictureCase const cases[] = {
-        {"black", solid_picture(24, 16, 0, 0, 0)},
-        {"white", solid_picture(24, 16, 255, 255, 255)},
-        {"black_block_then_white_block", [] { // DC difference 2040, 11 bits
-             auto picture = solid_picture(16, 8, 0, 0, 0);
-             for (std::size_t y = 0; y < 8; ++y)
-                 std::fill_n(picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * 48 + 24), 24, std::uint8_t{255});
-             return picture;
-         }()},
-        {"checkerboard", checkerboard(16, 16)},
-        {"largest_ac", largest_ac_stripes()},
-        {"noise", noise_picture(32, 24)},
+        { "black", solid_picture(24, 16, 0, 0, 0) },
+        { "white", solid_picture(24, 16, 255, 255, 255) },
+        { "black_block_then_white_block",
+            [] { // DC difference 2040, 11 bits
+                auto picture = solid_picture(16, 8, 0, 0, 0);
+                for (std::size_t y = 0; y < 8; ++y)
+                    std::fill_n(
+                        picture.rgb.begin() + static_cast<std::ptrdiff_t>(y * 48 + 24), 24, std::uint8_t { 255 });
+                return picture;
+            }() },
+        { "checkerboard", checkerboard(16, 16) },
+        { "largest_ac", largest_ac_stripes() },
+        { "noise", noise_picture(32, 24) },
     };
     for (auto const& c : cases) {
         auto const decoded = decode_jpeg(encode_or_fail(c.picture, 100));
@@ -182,23 +181,23 @@ TEST(JpegEncoder, FlatColoursKeepTheirColour)
     struct Colour {
         std::uint8_t r, g, b;
     };
-    for (auto c : {Colour{255, 0, 0}, Colour{0, 255, 0}, Colour{0, 0, 255}, Colour{255, 255, 255}, Colour{0, 0, 0},
-                   Colour{128, 128, 128}, Colour{250, 200, 20}}) {
+    for (auto c : { Colour { 255, 0, 0 }, Colour { 0, 255, 0 }, Colour { 0, 0, 255 }, Colour { 255, 255, 255 },
+             Colour { 0, 0, 0 }, Colour { 128, 128, 128 }, Colour { 250, 200, 20 } }) {
         auto const picture = solid_picture(19, 11, c.r, c.g, c.b);
         auto const decoded = decode_jpeg(encode_or_fail(picture));
         ASSERT_TRUE(decoded.has_value()) << decoded.error();
         EXPECT_LE(compare(picture.rgb, decoded->rgb).max, 3)
-            << "colour " << int{c.r} << "," << int{c.g} << "," << int{c.b};
+            << "colour " << int { c.r } << "," << int { c.g } << "," << int { c.b };
     }
 }
 
 TEST(JpegEncoder, RefusesPicturesItCannotWrite)
 {
-    EXPECT_EQ(encode_jpeg(RgbImage{0, 10, {}}).error(), ImagingError::EmptyImage);
-    EXPECT_EQ(encode_jpeg(RgbImage{4, 4, std::vector<std::uint8_t>(4 * 4 * 3 - 1)}).error(),
-              ImagingError::ShortPixelData);
-    EXPECT_EQ(encode_jpeg(RgbImage{65536, 1, std::vector<std::uint8_t>(65536 * 3)}).error(),
-              ImagingError::ImageTooLarge);
+    EXPECT_EQ(encode_jpeg(RgbImage { 0, 10, {} }).error(), ImagingError::EmptyImage);
+    EXPECT_EQ(
+        encode_jpeg(RgbImage { 4, 4, std::vector<std::uint8_t>(4 * 4 * 3 - 1) }).error(), ImagingError::ShortPixelData);
+    EXPECT_EQ(
+        encode_jpeg(RgbImage { 65536, 1, std::vector<std::uint8_t>(65536 * 3) }).error(), ImagingError::ImageTooLarge);
 }
 
 // Grey pixels have Cb = Cr = 0 and Y = grey - 128, so the luminance coefficients of a grey
@@ -207,10 +206,10 @@ TEST(JpegEncoder, RefusesPicturesItCannotWrite)
 TEST(JpegEncoder, LuminanceCoefficientsAreTheDefinedDctOverTheTable)
 {
     std::mt19937 random(9);
-    RgbImage picture{16, 8, {}};
+    RgbImage picture { 16, 8, {} };
     for (int i = 0; i < 16 * 8; ++i) {
         auto const grey = static_cast<std::uint8_t>(random() & 0xFF);
-        picture.rgb.insert(picture.rgb.end(), {grey, grey, grey});
+        picture.rgb.insert(picture.rgb.end(), { grey, grey, grey });
     }
     auto const blocks = testing::read_coefficients(encode_or_fail(picture), 0);
     ASSERT_TRUE(blocks.has_value()) << blocks.error();
@@ -240,13 +239,13 @@ TEST(JpegEncoder, LuminanceCoefficientsAreTheDefinedDctOverTheTable)
 TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
 {
     auto const c = [](int k) { return k == 0 ? 1.0 / std::sqrt(2.0) : 1.0; };
-    jpeg::QuantTable ones{};
+    jpeg::QuantTable ones {};
     ones.fill(1);
     auto const multipliers = jpeg::quant_multipliers(ones);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> sample(-128.0f, 127.0f);
     for (int trial = 0; trial < 20; ++trial) {
-        jpeg::Block block{};
+        jpeg::Block block {};
         for (auto& s : block)
             s = sample(random);
         auto fast = block;
@@ -256,10 +255,11 @@ TEST(JpegDct, ScaledTransformTimesMultipliersIsTheDefinedDct)
                 double sum = 0.0;
                 for (int y = 0; y < 8; ++y)
                     for (int x = 0; x < 8; ++x)
-                        sum += double{block[static_cast<std::size_t>(y * 8 + x)]}
+                        sum += double { block[static_cast<std::size_t>(y * 8 + x)] }
                             * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
                 auto const i = jpeg::dct_output_index(u, v);
-                EXPECT_NEAR(double{fast[i] * multipliers[i]}, 0.25 * c(u) * c(v) * sum, 0.01) << "u " << u << " v " << v;
+                EXPECT_NEAR(double { fast[i] * multipliers[i] }, 0.25 * c(u) * c(v) * sum, 0.01)
+                    << "u " << u << " v " << v;
             }
         }
     }

@@ -1,8 +1,8 @@
-#include "imaging/jpeg_huffman.h"
+#include <numeric>
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include "imaging/jpeg_huffman.h"
 
 namespace nimbradock::imaging::jpeg {
 namespace {
@@ -12,7 +12,7 @@ std::uint64_t kraft_units(const HuffmanTable& table)
 {
     std::uint64_t units = 0;
     for (std::size_t i = 0; i < table.counts.size(); ++i)
-        units += std::uint64_t{table.counts[i]} << (kMaxCodeLength - 1 - i);
+        units += std::uint64_t { table.counts[i] } << (kMaxCodeLength - 1 - i);
     return units;
 }
 
@@ -42,7 +42,7 @@ void PrintTo(const CountsCase& test_case, std::ostream* out)
 
 SymbolCounts counts_of(std::initializer_list<std::pair<int, std::uint32_t>> entries)
 {
-    SymbolCounts counts{};
+    SymbolCounts counts {};
     for (auto [symbol, count] : entries)
         counts[static_cast<std::size_t>(symbol)] = count;
     return counts;
@@ -51,7 +51,7 @@ SymbolCounts counts_of(std::initializer_list<std::pair<int, std::uint32_t>> entr
 // Fibonacci counts give the deepest possible Huffman tree: far beyond 16 bits untreated.
 SymbolCounts fibonacci_counts(int symbols)
 {
-    SymbolCounts counts{};
+    SymbolCounts counts {};
     std::uint32_t a = 1;
     std::uint32_t b = 1;
     for (int s = 0; s < symbols; ++s) {
@@ -63,12 +63,12 @@ SymbolCounts fibonacci_counts(int symbols)
 
 SymbolCounts all_symbols_equal()
 {
-    SymbolCounts counts{};
+    SymbolCounts counts {};
     counts.fill(5);
     return counts;
 }
 
-class HuffmanTables : public ::testing::TestWithParam<CountsCase> {};
+class HuffmanTables : public ::testing::TestWithParam<CountsCase> { };
 
 TEST_P(HuffmanTables, AreValidJpegCodesForEveryUsedSymbol)
 {
@@ -84,26 +84,26 @@ TEST_P(HuffmanTables, AreValidJpegCodesForEveryUsedSymbol)
         EXPECT_LE(table.lengths[s], kMaxCodeLength) << "symbol " << s;
     }
     EXPECT_EQ(table.symbols.size(), used);
-    EXPECT_EQ(std::accumulate(table.counts.begin(), table.counts.end(), std::size_t{0}), used);
+    EXPECT_EQ(std::accumulate(table.counts.begin(), table.counts.end(), std::size_t { 0 }), used);
     // Strictly below a full code: the all-ones code stays unused.
-    EXPECT_LT(kraft_units(table), std::uint64_t{1} << kMaxCodeLength);
+    EXPECT_LT(kraft_units(table), std::uint64_t { 1 } << kMaxCodeLength);
     EXPECT_TRUE(is_prefix_free(table));
     // A more frequent symbol never gets a longer code than a rarer one.
     for (auto a : table.symbols) {
         for (auto b : table.symbols)
             if (counts[a] > counts[b]) {
-                EXPECT_LE(table.lengths[a], table.lengths[b]) << int{a} << " vs " << int{b};
+                EXPECT_LE(table.lengths[a], table.lengths[b]) << int { a } << " vs " << int { b };
             }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HuffmanTables,
-                         ::testing::Values(CountsCase{"one_symbol", counts_of({{0x00, 9}})},
-                                           CountsCase{"two_symbols", counts_of({{0x00, 1}, {0xF0, 100}})},
-                                           CountsCase{"skewed", counts_of({{1, 1000}, {2, 10}, {3, 10}, {4, 1}})},
-                                           CountsCase{"fibonacci_depth", fibonacci_counts(40)},
-                                           CountsCase{"all_symbols_equal", all_symbols_equal()}),
-                         [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(CountsCase { "one_symbol", counts_of({ { 0x00, 9 } }) },
+        CountsCase { "two_symbols", counts_of({ { 0x00, 1 }, { 0xF0, 100 } }) },
+        CountsCase { "skewed", counts_of({ { 1, 1000 }, { 2, 10 }, { 3, 10 }, { 4, 1 } }) },
+        CountsCase { "fibonacci_depth", fibonacci_counts(40) },
+        CountsCase { "all_symbols_equal", all_symbols_equal() }),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BitWriter, StuffsAZeroAfterEveryFFAndPadsWithOnes)
 {
@@ -114,7 +114,7 @@ TEST(BitWriter, StuffsAZeroAfterEveryFFAndPadsWithOnes)
     writer.put(0x7F, 7); // completes a second 0xFF
     writer.put(0x0, 3);
     writer.finish();
-    EXPECT_EQ(out, (std::vector<std::uint8_t>{0xFF, 0x00, 0xFF, 0x00, 0x1F}));
+    EXPECT_EQ(out, (std::vector<std::uint8_t> { 0xFF, 0x00, 0xFF, 0x00, 0x1F }));
 }
 
 } // namespace

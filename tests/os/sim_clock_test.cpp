@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "os/sim/sim_desktop.h"
 
@@ -30,5 +30,5 @@ TEST(SimClock, FollowingRealTimeKeepsTheVirtualPastAndMovesOnItsOwn)
     EXPECT_GT(clock.now(), before) << "time passes without anyone sleeping on the clock";
 }
 
-}  // namespace
-}  // namespace nimbradock::os::sim
+} // namespace
+} // namespace nimbradock::os::sim

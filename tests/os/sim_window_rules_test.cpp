@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows_manager/sim_fixture.h"
+#include "window_model/sim_fixture.h"
 
 namespace nimbradock::os::sim {
 namespace {
@@ -14,9 +14,10 @@ using nlohmann::json;
 // Windows 1 and 2 are topmost, 3, 4 and 5 are not.
 json stacked()
 {
-    return {{"windows",
-        {{{"hwnd", 1}, {"ex_style", {"WS_EX_TOPMOST"}}}, {{"hwnd", 2}, {"ex_style", {"WS_EX_TOPMOST"}}}, {{"hwnd", 3}},
-            {{"hwnd", 4}}, {{"hwnd", 5}}}}};
+    return { { "windows",
+        { { { "hwnd", 1 }, { "ex_style", { "WS_EX_TOPMOST" } } },
+            { { "hwnd", 2 }, { "ex_style", { "WS_EX_TOPMOST" } } }, { { "hwnd", 3 } }, { { "hwnd", 4 } },
+            { { "hwnd", 5 } } } } };
 }
 
 struct ZCase {
@@ -32,13 +33,13 @@ void PrintTo(const ZCase& c, std::ostream* out)
     *out << c.rule;
 }
 
-class ZOrder : public ::testing::TestWithParam<ZCase> {};
+class ZOrder : public ::testing::TestWithParam<ZCase> { };
 
 TEST_P(ZOrder, FollowsTheTopmostBand)
 {
     const ZCase& c = GetParam();
     auto desktop = testing::make_sim_desktop(stacked());
-    EXPECT_TRUE(desktop.set_window_pos(c.window, c.insert_after, Rect{}, swp::kNoMove | swp::kNoSize));
+    EXPECT_TRUE(desktop.set_window_pos(c.window, c.insert_after, Rect {}, swp::kNoMove | swp::kNoSize));
     EXPECT_EQ(desktop.enum_windows(), c.order);
     std::vector<WindowHandle> topmost;
     for (WindowHandle w : desktop.enum_windows()) {
@@ -49,24 +50,24 @@ TEST_P(ZOrder, FollowsTheTopmostBand)
 }
 
 const ZCase kZCases[] = {
-    {"to the top of the normal band", 5, insert_after::kTop, {1, 2, 5, 3, 4}, {1, 2}},
-    {"to the top of the topmost band", 2, insert_after::kTop, {2, 1, 3, 4, 5}, {2, 1}},
-    {"into the topmost band", 4, insert_after::kTopmost, {4, 1, 2, 3, 5}, {4, 1, 2}},
-    {"out of the topmost band", 1, insert_after::kNoTopmost, {2, 1, 3, 4, 5}, {2}},
-    {"not topmost already: no change", 4, insert_after::kNoTopmost, {1, 2, 3, 4, 5}, {1, 2}},
-    {"to the bottom, which ends topmost", 1, insert_after::kBottom, {2, 3, 4, 5, 1}, {2}},
-    {"behind a normal window", 3, 4, {1, 2, 4, 3, 5}, {1, 2}},
-    {"a topmost window behind a normal one stops being topmost", 2, 4, {1, 3, 4, 2, 5}, {1}},
+    { "to the top of the normal band", 5, insert_after::kTop, { 1, 2, 5, 3, 4 }, { 1, 2 } },
+    { "to the top of the topmost band", 2, insert_after::kTop, { 2, 1, 3, 4, 5 }, { 2, 1 } },
+    { "into the topmost band", 4, insert_after::kTopmost, { 4, 1, 2, 3, 5 }, { 4, 1, 2 } },
+    { "out of the topmost band", 1, insert_after::kNoTopmost, { 2, 1, 3, 4, 5 }, { 2 } },
+    { "not topmost already: no change", 4, insert_after::kNoTopmost, { 1, 2, 3, 4, 5 }, { 1, 2 } },
+    { "to the bottom, which ends topmost", 1, insert_after::kBottom, { 2, 3, 4, 5, 1 }, { 2 } },
+    { "behind a normal window", 3, 4, { 1, 2, 4, 3, 5 }, { 1, 2 } },
+    { "a topmost window behind a normal one stops being topmost", 2, 4, { 1, 3, 4, 2, 5 }, { 1 } },
     // (Handle 1 would read as HWND_BOTTOM, as it does on Windows.)
-    {"a normal window cannot go into the band behind a topmost one", 5, 2, {1, 2, 5, 3, 4}, {1, 2}},
+    { "a normal window cannot go into the band behind a topmost one", 5, 2, { 1, 2, 5, 3, 4 }, { 1, 2 } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZOrder, ::testing::ValuesIn(kZCases));
 
 TEST(ShowStates, MinimiseAndRestoreKeepTheNormalPlace)
 {
-    auto desktop = testing::make_sim_desktop(
-        {{"foreground", 1}, {"windows", {{{"hwnd", 1}, {"rect", {10, 20, 410, 320}}}, {{"hwnd", 2}}}}});
+    auto desktop = testing::make_sim_desktop({ { "foreground", 1 },
+        { "windows", { { { "hwnd", 1 }, { "rect", { 10, 20, 410, 320 } } }, { { "hwnd", 2 } } } } });
     desktop.show_window(1, ShowCommand::Minimize);
     EXPECT_TRUE(desktop.is_iconic(1));
     EXPECT_EQ(desktop.window_rect(1)->left, -32000);
@@ -74,16 +75,16 @@ TEST(ShowStates, MinimiseAndRestoreKeepTheNormalPlace)
     const auto placement = desktop.window_placement(1);
     ASSERT_TRUE(placement);
     EXPECT_EQ(placement->show_command, ShowCommand::ShowMinimized);
-    EXPECT_EQ(placement->normal_position, (Rect{10, 20, 410, 320}));
+    EXPECT_EQ(placement->normal_position, (Rect { 10, 20, 410, 320 }));
     desktop.show_window(1, ShowCommand::Restore);
-    EXPECT_EQ(desktop.window_rect(1), (Rect{10, 20, 410, 320}));
+    EXPECT_EQ(desktop.window_rect(1), (Rect { 10, 20, 410, 320 }));
 }
 
 TEST(ShowStates, DelaysAndRefusals)
 {
-    auto desktop = testing::make_sim_desktop({{"windows",
-        {{{"hwnd", 1}, {"show_delay_ms", 100}}, {{"hwnd", 2}, {"refuses", {"minimize"}}},
-            {{"hwnd", 3}, {"minimized", true}, {"restore_maximized", true}}}}});
+    auto desktop = testing::make_sim_desktop({ { "windows",
+        { { { "hwnd", 1 }, { "show_delay_ms", 100 } }, { { "hwnd", 2 }, { "refuses", { "minimize" } } },
+            { { "hwnd", 3 }, { "minimized", true }, { "restore_maximized", true } } } } });
     desktop.show_window(1, ShowCommand::Minimize);
     EXPECT_FALSE(desktop.is_iconic(1));
     desktop.sim_clock().advance(99ms);
@@ -98,7 +99,8 @@ TEST(ShowStates, DelaysAndRefusals)
 
 TEST(ShowStates, APlacementWithoutTheMaximisedFlagRestoresToNormal)
 {
-    auto desktop = testing::make_sim_desktop({{"windows", {{{"hwnd", 1}, {"minimized", true}, {"restore_maximized", true}}}}});
+    auto desktop = testing::make_sim_desktop(
+        { { "windows", { { { "hwnd", 1 }, { "minimized", true }, { "restore_maximized", true } } } } });
     auto placement = *desktop.window_placement(1);
     EXPECT_EQ(placement.flags, placement_flags::kRestoreToMaximized);
     auto shown = placement;
@@ -114,8 +116,9 @@ TEST(ShowStates, APlacementWithoutTheMaximisedFlagRestoresToNormal)
 
 TEST(Layering, AttributesNeedTheLayeredStyle)
 {
-    auto desktop = testing::make_sim_desktop({{"windows", {{{"hwnd", 1}}, {{"hwnd", 2}, {"layered", "updated"}}}}});
-    const LayeredAttributes clear{0, 0, lwa::kAlpha};
+    auto desktop = testing::make_sim_desktop(
+        { { "windows", { { { "hwnd", 1 } }, { { "hwnd", 2 }, { "layered", "updated" } } } } });
+    const LayeredAttributes clear { 0, 0, lwa::kAlpha };
     EXPECT_FALSE(desktop.set_layered_attributes(1, clear));
     EXPECT_TRUE(desktop.set_window_ex_style(1, ex_style::kLayered));
     EXPECT_FALSE(desktop.layered_attributes(1)) << "never set";
@@ -128,9 +131,9 @@ TEST(Layering, AttributesNeedTheLayeredStyle)
 
 TEST(Messages, PostedRequestsAndSentQuestions)
 {
-    auto desktop = testing::make_sim_desktop({{"windows",
-        {{{"hwnd", 1}, {"icon_big", 50}, {"children", {{{"hwnd", 10}}}}}, {{"hwnd", 2}, {"hung", true}},
-            {{"hwnd", 3}, {"reply_delay_ms", 40}}}}});
+    auto desktop = testing::make_sim_desktop({ { "windows",
+        { { { "hwnd", 1 }, { "icon_big", 50 }, { "children", { { { "hwnd", 10 } } } } },
+            { { "hwnd", 2 }, { "hung", true } }, { { "hwnd", 3 }, { "reply_delay_ms", 40 } } } } });
     EXPECT_EQ(desktop.send_message_timeout(1, msg::kGetIcon, msg::kIconBig, 0, smto::kAbortIfHung, 30ms), 50);
     EXPECT_FALSE(desktop.send_message_timeout(2, msg::kNull, 0, 0, smto::kAbortIfHung, 50ms));
     const auto before = desktop.clock().now();
@@ -147,24 +150,27 @@ TEST(Messages, PostedRequestsAndSentQuestions)
 
 TEST(Timeline, OpensAndClosesWindowsOnTime)
 {
-    auto desktop = testing::make_sim_desktop({{"windows", {{{"hwnd", 1}, {"ex_style", {"WS_EX_TOPMOST"}}}, {{"hwnd", 2}}}},
-        {"timeline", {{{"at_ms", 100}, {"open", {{"hwnd", 3}}}}, {{"at_ms", 200}, {"close", 2}}}}});
-    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle>{1, 2}));
+    auto desktop = testing::make_sim_desktop(
+        { { "windows", { { { "hwnd", 1 }, { "ex_style", { "WS_EX_TOPMOST" } } }, { { "hwnd", 2 } } } },
+            { "timeline",
+                { { { "at_ms", 100 }, { "open", { { "hwnd", 3 } } } }, { { "at_ms", 200 }, { "close", 2 } } } } });
+    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle> { 1, 2 }));
     desktop.sim_clock().advance(100ms);
-    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle>{1, 3, 2})) << "in front of the normal band";
+    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle> { 1, 3, 2 })) << "in front of the normal band";
     desktop.sim_clock().advance(100ms);
-    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle>{1, 3}));
+    EXPECT_EQ(desktop.enum_windows(), (std::vector<WindowHandle> { 1, 3 }));
 }
 
 TEST(Timeline, ScenarioErrorsNameTheStep)
 {
-    auto world = parse_scenario({{"windows", {{{"hwnd", 1}}}}, {"timeline", {{{"at_ms", 5}, {"open", {{"hwnd", 1}}}}}}});
+    auto world = parse_scenario({ { "windows", { { { "hwnd", 1 } } } },
+        { "timeline", { { { "at_ms", 5 }, { "open", { { "hwnd", 1 } } } } } } });
     ASSERT_FALSE(world);
     EXPECT_NE(world.error().find("timeline[0].open"), std::string::npos) << world.error();
-    world = parse_scenario({{"timeline", {{{"at_ms", 5}}, {{"at_ms", 4}}}}});
+    world = parse_scenario({ { "timeline", { { { "at_ms", 5 } }, { { "at_ms", 4 } } } } });
     ASSERT_FALSE(world);
     EXPECT_NE(world.error().find("timeline[1]"), std::string::npos) << world.error();
 }
 
-}  // namespace
-}  // namespace nimbradock::os::sim
+} // namespace
+} // namespace nimbradock::os::sim

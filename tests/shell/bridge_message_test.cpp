@@ -1,9 +1,9 @@
-#include "shell/bridge_message.h"
+#include <algorithm>
+#include <cctype>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
+#include "shell/bridge_message.h"
 
 namespace nimbradock::shell {
 namespace {
@@ -14,9 +14,10 @@ TEST(BridgeMessage, WellFormedMessagesDecode)
     ASSERT_TRUE(message) << message.error();
     EXPECT_EQ(message->id, Json(7));
     EXPECT_EQ(message->command, "get_windows");
-    EXPECT_EQ(message->args, Json({{"includeThumbnails", true}}));
+    EXPECT_EQ(message->args, Json({ { "includeThumbnails", true } }));
 
-    for (const char* no_args : {R"({"id": 1, "cmd": "close_manager"})", R"({"id": 1, "cmd": "close_manager", "args": null})"}) {
+    for (const char* no_args :
+        { R"({"id": 1, "cmd": "close_manager"})", R"({"id": 1, "cmd": "close_manager", "args": null})" }) {
         auto decoded = parse_bridge_message(no_args);
         ASSERT_TRUE(decoded) << no_args;
         EXPECT_EQ(decoded->args, Json::object()) << no_args;
@@ -58,9 +59,9 @@ TEST(BridgeMessage, EnvelopesAreAHelloOrAKeyedMessage)
     EXPECT_EQ(std::get<KeyedMessage>(*keyed).message, R"({"id": 1})");
 
     // A bridge that has no key yet sends nothing; anything else without a text key is refused.
-    for (const char* refused : {R"({"key": null, "message": "{}"})", R"({"message": "{}"})", R"({"key": "k1"})",
+    for (const char* refused : { R"({"key": null, "message": "{}"})", R"({"message": "{}"})", R"({"key": "k1"})",
              R"({"key": "k1", "message": {"id": 1}})", R"({"hello": false})", R"({"hello": true, "key": "k1"})",
-             R"({"id": 1, "cmd": "get_windows"})", "hello", "[]"})
+             R"({"id": 1, "cmd": "get_windows"})", "hello", "[]" })
         EXPECT_FALSE(parse_envelope(refused)) << refused;
 }
 
@@ -80,7 +81,7 @@ bool ascii_only(const std::string& text)
 TEST(BridgeMessage, ScriptsCarryPayloadsAsPlainAsciiLiterals)
 {
     // U+2028 and U+2029 end a line in JavaScript; a raw one inside a string literal breaks the script.
-    const Json payload = {{"title", "a\u2028b\u2029c \"quoted\" </script> é"}};
+    const Json payload = { { "title", "a\u2028b\u2029c \"quoted\" </script> é" } };
     const std::string reply = reply_script(Json(12), CommandResult(payload));
     EXPECT_TRUE(ascii_only(reply)) << reply;
     EXPECT_NE(reply.find("\\u2028"), std::string::npos);
@@ -90,9 +91,9 @@ TEST(BridgeMessage, ScriptsCarryPayloadsAsPlainAsciiLiterals)
     EXPECT_TRUE(ascii_only(error)) << error;
     EXPECT_NE(error.find("resolve(3, false, \"bad \\ufffd text\")"), std::string::npos) << error;
 
-    const std::string event = event_script("os-windows-changed", Json({{"n", 1}}));
+    const std::string event = event_script("os-windows-changed", Json({ { "n", 1 } }));
     EXPECT_NE(event.find("emit(\"os-windows-changed\", {\"n\":1})"), std::string::npos) << event;
 }
 
-}  // namespace
-}  // namespace nimbradock::shell
+} // namespace
+} // namespace nimbradock::shell

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The dock under a fresh Xvfb, driven through its self-test probe (NIMBRADOCK_SELFTEST):
+# The dock under a fresh Xvfb, driven through its probe (the nimbradock_probe program, in the
+# mode NIMBRADOCK_SELFTEST names):
 #   run 1 ("bridge"): the page loads from the built-in assets, its get_windows call travels
 #     through the real bridge and the windows of the demo desktop render; a frame and two popups
 #     of another origin try every way to reach the command channel and none gets through; a
@@ -9,7 +10,7 @@
 #   run 2 ("foreign"): local storage kept what run 1 stored; a message sent while the dock view
 #     shows another origin is refused, even with the dock page's key; SIGTERM ends the process
 #     with code 0.
-# Usage: gui_test.sh NIMBRADOCK_PROGRAM OUTPUT_DIR
+# Usage: gui_test.sh PROBE_PROGRAM OUTPUT_DIR
 set -euo pipefail
 
 program=$1

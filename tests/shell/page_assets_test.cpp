@@ -1,11 +1,9 @@
-#include "shell/page_assets.h"
-
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "embed/page_assets.h"
 #include "os/sim/sim_world.h"
+#include "shell/page_assets.h"
 
 namespace nimbradock::shell {
 namespace {
@@ -45,5 +43,5 @@ TEST(PageAssets, TheDemoDesktopIsAValidScenario)
     EXPECT_FALSE(world->windows.empty());
 }
 
-}  // namespace
-}  // namespace nimbradock::shell
+} // namespace
+} // namespace nimbradock::shell

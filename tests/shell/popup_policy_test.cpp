@@ -1,6 +1,6 @@
-#include "shell/popup_policy.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/popup_policy.h"
 
 namespace nimbradock::shell {
 namespace {
@@ -15,7 +15,7 @@ TEST(PopupPolicy, LabelsCountFromOne)
 TEST(PopupPolicy, RequestedSizeAndPositionWinOverTheDefault)
 {
     // The engine starts from the opener's window rectangle and overwrites what the request names.
-    const WindowRect opener{.x = 0, .y = 0, .width = 1280, .height = 165};
+    const WindowRect opener { .x = 0, .y = 0, .width = 1280, .height = 165 };
     struct Case {
         const char* what;
         WindowRect requested;
@@ -24,12 +24,13 @@ TEST(PopupPolicy, RequestedSizeAndPositionWinOverTheDefault)
         std::optional<WindowRect> position;
     };
     const Case cases[] = {
-        {"nothing asked", opener, 500, 640, std::nullopt},
-        {"size asked", {.x = 0, .y = 0, .width = 420, .height = 300}, 420, 300, std::nullopt},
-        {"width only", {.x = 0, .y = 0, .width = 420, .height = 165}, 420, 640, std::nullopt},
-        {"position asked", {.x = 30, .y = 40, .width = 1280, .height = 165}, 500, 640, WindowRect{.x = 30, .y = 40}},
-        {"both asked", {.x = 30, .y = 0, .width = 600, .height = 700}, 600, 700, WindowRect{.x = 30, .y = 0}},
-        {"nonsense size", {.x = 0, .y = 0, .width = 0, .height = -5}, 500, 640, std::nullopt},
+        { "nothing asked", opener, 500, 640, std::nullopt },
+        { "size asked", { .x = 0, .y = 0, .width = 420, .height = 300 }, 420, 300, std::nullopt },
+        { "width only", { .x = 0, .y = 0, .width = 420, .height = 165 }, 420, 640, std::nullopt },
+        { "position asked", { .x = 30, .y = 40, .width = 1280, .height = 165 }, 500, 640,
+            WindowRect { .x = 30, .y = 40 } },
+        { "both asked", { .x = 30, .y = 0, .width = 600, .height = 700 }, 600, 700, WindowRect { .x = 30, .y = 0 } },
+        { "nonsense size", { .x = 0, .y = 0, .width = 0, .height = -5 }, 500, 640, std::nullopt },
     };
     for (const Case& c : cases) {
         const PopupPlacement placement = popup_placement(c.requested, opener);
@@ -39,5 +40,5 @@ TEST(PopupPolicy, RequestedSizeAndPositionWinOverTheDefault)
     }
 }
 
-}  // namespace
-}  // namespace nimbradock::shell
+} // namespace
+} // namespace nimbradock::shell

@@ -1,8 +1,7 @@
-#include "shell/shell_commands.h"
-
 #include <gtest/gtest.h>
 
-#include "lib/version.h"
+#include "app/version.h"
+#include "shell/shell_commands.h"
 
 namespace nimbradock::shell {
 namespace {
@@ -15,17 +14,23 @@ public:
     void focus_dock() override { calls.push_back("focus"); }
     void minimize_dock() override { calls.push_back("minimize"); }
     bool is_dock_minimized() override { return true; }
-    void set_dock_position(int x, int y) override { calls.push_back("position " + std::to_string(x) + "," + std::to_string(y)); }
+    void set_dock_position(int x, int y) override
+    {
+        calls.push_back("position " + std::to_string(x) + "," + std::to_string(y));
+    }
     void set_dock_size(int width, int height) override
     {
         calls.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
     }
     void set_dock_always_on_top(bool on) override { calls.push_back(on ? "on top" : "not on top"); }
-    void set_dock_ignore_cursor_events(bool ignore) override { calls.push_back(ignore ? "click-through" : "clickable"); }
+    void set_dock_ignore_cursor_events(bool ignore) override
+    {
+        calls.push_back(ignore ? "click-through" : "clickable");
+    }
     std::vector<MonitorInfo> monitors() override
     {
-        return {{.name = "DP-1", .x = 0, .y = 0, .width = 3840, .height = 2160, .scale_factor = 2.0},
-            {.name = std::nullopt, .x = 3840, .y = 0, .width = 1920, .height = 1080, .scale_factor = 1.0}};
+        return { { .name = "DP-1", .x = 0, .y = 0, .width = 3840, .height = 2160, .scale_factor = 2.0 },
+            { .name = std::nullopt, .x = 3840, .y = 0, .width = 1920, .height = 1080, .scale_factor = 1.0 } };
     }
     std::string desktop_kind() override { return "sim"; }
     std::expected<void, std::string> open_in_browser(const std::string& url) override
@@ -47,14 +52,15 @@ CommandResult run(RecordingFacilities& shell, std::string_view name, Json args =
 TEST(ShellCommands, WindowOperationsReachTheDockWindow)
 {
     RecordingFacilities shell;
-    EXPECT_EQ(run(shell, "shell:window_set_position", {{"x", -1920}, {"y", 40}}), CommandResult(Json(nullptr)));
-    EXPECT_EQ(run(shell, "shell:window_set_size", {{"width", 1280}, {"height", 165}}), CommandResult(Json(nullptr)));
-    run(shell, "shell:window_set_always_on_top", {{"alwaysOnTop", true}});
-    run(shell, "shell:window_set_ignore_cursor_events", {{"ignore", true}});
+    EXPECT_EQ(run(shell, "shell:window_set_position", { { "x", -1920 }, { "y", 40 } }), CommandResult(Json(nullptr)));
+    EXPECT_EQ(
+        run(shell, "shell:window_set_size", { { "width", 1280 }, { "height", 165 } }), CommandResult(Json(nullptr)));
+    run(shell, "shell:window_set_always_on_top", { { "alwaysOnTop", true } });
+    run(shell, "shell:window_set_ignore_cursor_events", { { "ignore", true } });
     run(shell, "shell:window_minimize");
     EXPECT_EQ(run(shell, "shell:window_is_minimized"), CommandResult(Json(true)));
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"position -1920,40", "size 1280x165", "on top", "click-through",
-                               "minimize"}));
+    EXPECT_EQ(shell.calls,
+        (std::vector<std::string> { "position -1920,40", "size 1280x165", "on top", "click-through", "minimize" }));
 }
 
 TEST(ShellCommands, BadArgumentsFailBeforeAnythingHappens)
@@ -62,16 +68,16 @@ TEST(ShellCommands, BadArgumentsFailBeforeAnythingHappens)
     struct Case {
         const char* name;
         Json args;
-        const char* key;  // the argument the error must name
+        const char* key; // the argument the error must name
     };
     const Case cases[] = {
-        {"shell:window_set_position", {{"x", 1}}, "y"},
-        {"shell:window_set_position", {{"x", 1.5}, {"y", 2}}, "x"},
-        {"shell:window_set_size", {{"width", 0}, {"height", 165}}, "width"},
-        {"shell:window_set_size", {{"width", 1280}, {"height", -1}}, "height"},
-        {"shell:window_set_always_on_top", {{"alwaysOnTop", "yes"}}, "alwaysOnTop"},
-        {"shell:open_url", Json::object(), "url"},
-        {"shell:exit", {{"code", "1"}}, "code"},
+        { "shell:window_set_position", { { "x", 1 } }, "y" },
+        { "shell:window_set_position", { { "x", 1.5 }, { "y", 2 } }, "x" },
+        { "shell:window_set_size", { { "width", 0 }, { "height", 165 } }, "width" },
+        { "shell:window_set_size", { { "width", 1280 }, { "height", -1 } }, "height" },
+        { "shell:window_set_always_on_top", { { "alwaysOnTop", "yes" } }, "alwaysOnTop" },
+        { "shell:open_url", Json::object(), "url" },
+        { "shell:exit", { { "code", "1" } }, "code" },
     };
     for (const Case& c : cases) {
         RecordingFacilities shell;
@@ -99,15 +105,16 @@ TEST(ShellCommands, ExitAndRelaunch)
 {
     RecordingFacilities shell;
     run(shell, "shell:exit");
-    run(shell, "shell:exit", {{"code", 3}});
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"exit 0", "exit 3"}));
+    run(shell, "shell:exit", { { "code", 3 } });
+    EXPECT_EQ(shell.calls, (std::vector<std::string> { "exit 0", "exit 3" }));
     EXPECT_EQ(run(shell, "shell:relaunch"), CommandResult(std::unexpected(std::string("no restart here"))));
 }
 
 TEST(ShellCommands, UnknownShellCommandsAreRejected)
 {
     RecordingFacilities shell;
-    EXPECT_EQ(run(shell, "shell:format_disk"), CommandResult(std::unexpected(unknown_command_error("shell:format_disk"))));
+    EXPECT_EQ(
+        run(shell, "shell:format_disk"), CommandResult(std::unexpected(unknown_command_error("shell:format_disk"))));
 }
 
 TEST(ShellCommands, OnlyWebAndMailAddressesReachTheBrowser)
@@ -117,31 +124,31 @@ TEST(ShellCommands, OnlyWebAndMailAddressesReachTheBrowser)
         bool opened;
     };
     const Case cases[] = {
-        {"https://example.com/path?q=1", true},
-        {"http://localhost:8080/", true},
-        {"HTTPS://EXAMPLE.COM", true},
-        {"mailto:someone@example.com", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"nimbradock://app/index.html", false},
-        {"--help", false},
-        {"example.com", false},
-        {"https:", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"https:example.com", false},
-        {"mailto:", false},
-        {"https://example.com/a b", false},
-        {"https://example.com/\n--x", false},
-        {"", false},
+        { "https://example.com/path?q=1", true },
+        { "http://localhost:8080/", true },
+        { "HTTPS://EXAMPLE.COM", true },
+        { "mailto:someone@example.com", true },
+        { "javascript:alert(1)", false },
+        { "file:///etc/passwd", false },
+        { "nimbradock://app/index.html", false },
+        { "--help", false },
+        { "example.com", false },
+        { "https:", false },
+        { "https://", false },
+        { "https:///path", false },
+        { "https:example.com", false },
+        { "mailto:", false },
+        { "https://example.com/a b", false },
+        { "https://example.com/\n--x", false },
+        { "", false },
     };
     for (const Case& c : cases) {
         RecordingFacilities shell;
-        auto result = run(shell, "shell:open_url", {{"url", c.url}});
+        auto result = run(shell, "shell:open_url", { { "url", c.url } });
         EXPECT_EQ(result.has_value(), c.opened) << c.url;
         EXPECT_EQ(shell.calls.size(), c.opened ? 1u : 0u) << c.url;
     }
 }
 
-}  // namespace
-}  // namespace nimbradock::shell
+} // namespace
+} // namespace nimbradock::shell

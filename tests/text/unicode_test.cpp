@@ -12,12 +12,14 @@ TEST(Unicode, Utf16ToUtf8ReplacesUnpairedSurrogates)
         std::string expected;
     };
     const Case cases[] = {
-        {u"Notepad", "Notepad"},
-        {u"Ghi chú – Tiếng Việt", "Ghi chú – Tiếng Việt"},
-        {u"\U0001F600 smile", "\xF0\x9F\x98\x80 smile"},
-        {std::u16string{u'A', char16_t(0xD800), u'B'}, "A\xEF\xBF\xBD" "B"},
-        {std::u16string{char16_t(0xDC00), u'x'}, "\xEF\xBF\xBDx"},
-        {std::u16string{u'x', char16_t(0xD83D)}, "x\xEF\xBF\xBD"},
+        { u"Notepad", "Notepad" },
+        { u"Ghi chú – Tiếng Việt", "Ghi chú – Tiếng Việt" },
+        { u"\U0001F600 smile", "\xF0\x9F\x98\x80 smile" },
+        { std::u16string { u'A', char16_t(0xD800), u'B' },
+            "A\xEF\xBF\xBD"
+            "B" },
+        { std::u16string { char16_t(0xDC00), u'x' }, "\xEF\xBF\xBDx" },
+        { std::u16string { u'x', char16_t(0xD83D) }, "x\xEF\xBF\xBD" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf16_to_utf8_lossy(c.input), c.expected);
@@ -25,16 +27,18 @@ TEST(Unicode, Utf16ToUtf8ReplacesUnpairedSurrogates)
 
 TEST(Unicode, Utf8RoundTripsThroughUtf16)
 {
-    for (std::string text : {"", "plain", "Zürich – 東京 \xF0\x9F\x98\x80"})
+    for (std::string text : { "", "plain", "Zürich – 東京 \xF0\x9F\x98\x80" })
         EXPECT_EQ(utf16_to_utf8_lossy(utf8_to_utf16(text)), text);
-    EXPECT_EQ(utf8_to_utf16("\xFF" "a"), (std::u16string{char16_t(0xFFFD), u'a'}));
+    EXPECT_EQ(utf8_to_utf16("\xFF"
+                            "a"),
+        (std::u16string { char16_t(0xFFFD), u'a' }));
 }
 
 TEST(Unicode, TrimRemovesUnicodeWhiteSpaceOnly)
 {
     EXPECT_EQ(trim_unicode_whitespace("  Word  "), "Word");
     EXPECT_EQ(trim_unicode_whitespace("\t\u3000\u00A0Two words\u2003\n"), "Two words");
-    EXPECT_EQ(trim_unicode_whitespace(" \u200B "), "\u200B");  // zero-width space is no white space
+    EXPECT_EQ(trim_unicode_whitespace(" \u200B "), "\u200B"); // zero-width space is no white space
     EXPECT_EQ(trim_unicode_whitespace(" \t\r\n\u2028 "), "");
 }
 
@@ -46,5 +50,5 @@ TEST(Unicode, LowerCaseUsesFullMapping)
     EXPECT_EQ(to_lower_unicode("ǅ Ǆ"), "ǆ ǆ");
 }
 
-}  // namespace
-}  // namespace nimbradock::text
+} // namespace
+} // namespace nimbradock::text

@@ -12,7 +12,7 @@ Duration::rep real_ticks()
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
 TimePoint SimClock::now() const
 {
@@ -32,6 +32,17 @@ void SimClock::sleep_for(Duration duration)
     std::this_thread::yield();
 }
 
+bool SimClock::sleep_for(Duration duration, const std::stop_token& stop)
+{
+    if (m_real_time.load())
+        return wait_unless_stopped(duration, stop);
+    if (stop.stop_requested())
+        return false;
+    advance(duration);
+    std::this_thread::yield();
+    return !stop.stop_requested();
+}
+
 void SimClock::follow_real_time()
 {
     m_real_start.store(real_ticks());
@@ -47,7 +58,10 @@ namespace {
 
 class SimProcessHandle final : public Process {
 public:
-    explicit SimProcessHandle(SimProcess process) : m_process(std::move(process)) {}
+    explicit SimProcessHandle(SimProcess process)
+        : m_process(std::move(process))
+    {
+    }
     std::optional<std::u16string> full_image_name() override
     {
         if (!m_process.image_path || m_process.image_path->empty())
@@ -66,9 +80,12 @@ private:
     SimProcess m_process;
 };
 
-}  // namespace
+} // namespace
 
-SimDesktop::SimDesktop(SimWorld world) : m_world(std::move(world)) {}
+SimDesktop::SimDesktop(SimWorld world)
+    : m_world(std::move(world))
+{
+}
 
 void SimDesktop::mutate(const std::function<void(SimWorld&)>& change)
 {
@@ -83,7 +100,6 @@ SimWorld SimDesktop::snapshot()
     settle();
     return m_world;
 }
-
 
 std::vector<WindowHandle> SimDesktop::enum_windows()
 {
@@ -112,7 +128,7 @@ bool SimDesktop::is_window_visible(WindowHandle window)
 
 std::uint32_t SimDesktop::window_style(WindowHandle window)
 {
-    return with_window(window, std::uint32_t{0}, [](const SimWindow& w) {
+    return with_window(window, std::uint32_t { 0 }, [](const SimWindow& w) {
         std::uint32_t bits = w.style;
         bits = w.visible ? bits | style::kVisible : bits & ~style::kVisible;
         bits = w.iconic ? bits | style::kMinimize : bits & ~style::kMinimize;
@@ -125,7 +141,7 @@ std::uint32_t SimDesktop::window_style(WindowHandle window)
 
 std::uint32_t SimDesktop::window_ex_style(WindowHandle window)
 {
-    return with_window(window, std::uint32_t{0}, [](const SimWindow& w) { return w.ex_style; });
+    return with_window(window, std::uint32_t { 0 }, [](const SimWindow& w) { return w.ex_style; });
 }
 
 int SimDesktop::window_text_length(WindowHandle window)
@@ -137,20 +153,22 @@ std::optional<std::u16string> SimDesktop::window_text(WindowHandle window, int b
 {
     if (buffer_units <= 1)
         return std::nullopt;
-    return with_window(window, std::optional<std::u16string>{}, [buffer_units](const SimWindow& w) -> std::optional<std::u16string> {
-        if (w.title.empty())
-            return std::nullopt;
-        return w.title.substr(0, static_cast<std::size_t>(buffer_units - 1));
-    });
+    return with_window(
+        window, std::optional<std::u16string> {}, [buffer_units](const SimWindow& w) -> std::optional<std::u16string> {
+            if (w.title.empty())
+                return std::nullopt;
+            return w.title.substr(0, static_cast<std::size_t>(buffer_units - 1));
+        });
 }
 
 std::optional<std::u16string> SimDesktop::class_name(WindowHandle window)
 {
-    return with_window(window, std::optional<std::u16string>{}, [](const SimWindow& w) -> std::optional<std::u16string> {
-        if (!w.class_name)
-            return std::nullopt;
-        return w.class_name->substr(0, 255);
-    });
+    return with_window(
+        window, std::optional<std::u16string> {}, [](const SimWindow& w) -> std::optional<std::u16string> {
+            if (!w.class_name)
+                return std::nullopt;
+            return w.class_name->substr(0, 255);
+        });
 }
 
 WindowHandle SimDesktop::owner(WindowHandle window)
@@ -160,12 +178,12 @@ WindowHandle SimDesktop::owner(WindowHandle window)
 
 std::optional<std::uint32_t> SimDesktop::cloaked(WindowHandle window)
 {
-    return with_window(window, std::optional<std::uint32_t>{}, [](const SimWindow& w) { return w.cloaked; });
+    return with_window(window, std::optional<std::uint32_t> {}, [](const SimWindow& w) { return w.cloaked; });
 }
 
 ProcessId SimDesktop::window_process_id(WindowHandle window)
 {
-    return with_window(window, ProcessId{0}, [](const SimWindow& w) { return w.process_id; });
+    return with_window(window, ProcessId { 0 }, [](const SimWindow& w) { return w.process_id; });
 }
 
 bool SimDesktop::is_iconic(WindowHandle window)
@@ -180,7 +198,7 @@ bool SimDesktop::is_zoomed(WindowHandle window)
 
 std::optional<Rect> SimDesktop::window_rect(WindowHandle window)
 {
-    return with_window(window, std::optional<Rect>{}, [](const SimWindow& w) { return w.rect; });
+    return with_window(window, std::optional<Rect> {}, [](const SimWindow& w) { return w.rect; });
 }
 
 WindowHandle SimDesktop::find_child_window(WindowHandle parent, const std::u16string& class_name)
@@ -228,4 +246,4 @@ std::optional<std::u16string> SimDesktop::own_executable_path()
     return m_world.own_executable_path;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

@@ -18,14 +18,15 @@ class SimClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleep_for(Duration duration) override;
+    bool sleep_for(Duration duration, const std::stop_token& stop) override;
     void advance(Duration duration);
     // From now on, time passes as on the machine's clock and sleeping really waits.
     void follow_real_time();
 
 private:
-    std::atomic<Duration::rep> m_now{0};
-    std::atomic<bool> m_real_time{false};
-    std::atomic<Duration::rep> m_real_start{0};
+    std::atomic<Duration::rep> m_now { 0 };
+    std::atomic<bool> m_real_time { false };
+    std::atomic<Duration::rep> m_real_start { 0 };
 };
 
 class SimDesktop final : public Desktop {
@@ -75,7 +76,7 @@ public:
     bool is_hung_app_window(WindowHandle window) override;
     std::optional<WindowPlacement> window_placement(WindowHandle window) override;
     bool set_window_placement(WindowHandle window, const WindowPlacement& placement) override;
-    bool set_window_ex_style(WindowHandle window, std::uint32_t ex_style) override;
+    bool set_window_ex_style(WindowHandle window, std::uint32_t bits) override;
     std::optional<LayeredAttributes> layered_attributes(WindowHandle window) override;
     bool set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes) override;
     std::optional<Rect> extended_frame_bounds(WindowHandle window) override;
@@ -85,8 +86,8 @@ public:
         std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
     // --- Pixels and icons ---
-    std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
-        PixelSize destination_size) override;
+    std::unique_ptr<WindowCapture> begin_window_capture(
+        WindowHandle window, PixelSize window_size, PixelSize destination_size) override;
     IconHandle class_icon(WindowHandle window, ClassIcon which) override;
     std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) override;
     std::optional<DibPixels> draw_icon(IconHandle icon, int size) override;
@@ -94,7 +95,7 @@ public:
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
     MonitorHandle monitor_from_window(WindowHandle window) override;
-    std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) override;
+    std::optional<MonitorInfo> monitor_info(MonitorHandle handle) override;
     std::optional<Rect> primary_work_area() override;
     std::uint32_t window_dpi(WindowHandle window) override;
     std::uint32_t system_dpi() override;
@@ -109,7 +110,7 @@ public:
     bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) override;
     RegionBox window_region_box(WindowHandle window) override;
     void notify_win_event(std::uint32_t event, WindowHandle window) override;
-    bool set_window_style(WindowHandle window, std::uint32_t style) override;
+    bool set_window_style(WindowHandle window, std::uint32_t bits) override;
 
     // --- Desktop folder view ---
     std::unique_ptr<ComApartment> enter_com_apartment() override;
@@ -142,10 +143,8 @@ private:
 
     // Applies delayed show-state changes that have fallen due. Call with the lock held.
     void settle();
-    template <typename T, typename F>
-    T with_window(WindowHandle window, T fallback, F read);
-    template <typename T, typename F>
-    T change_window(WindowHandle window, T fallback, F change);
+    template<typename T, typename F> T with_window(WindowHandle window, T fallback, F read);
+    template<typename T, typename F> T change_window(WindowHandle window, T fallback, F change);
 
     // Blocks while `calls` is held.
     void pass_gate(Calls calls);
@@ -154,17 +153,16 @@ private:
     SimWorld m_world;
     std::mutex m_gate_mutex;
     std::condition_variable m_gate_changed;
-    bool m_held[2] = {false, false};
-    int m_waiting[2] = {0, 0};
+    bool m_held[2] = { false, false };
+    int m_waiting[2] = { 0, 0 };
     SimClock m_clock;
-    std::atomic<int> m_open_process_count{0};
-    std::atomic<int> m_monitor_info_reads{0};
-    std::atomic<int> m_icon_read_count{0};
-    std::atomic<int> m_icon_extract_count{0};
+    std::atomic<int> m_open_process_count { 0 };
+    std::atomic<int> m_monitor_info_reads { 0 };
+    std::atomic<int> m_icon_read_count { 0 };
+    std::atomic<int> m_icon_extract_count { 0 };
 };
 
-template <typename T, typename F>
-T SimDesktop::with_window(WindowHandle window, T fallback, F read)
+template<typename T, typename F> T SimDesktop::with_window(WindowHandle window, T fallback, F read)
 {
     std::lock_guard lock(m_mutex);
     settle();
@@ -172,8 +170,7 @@ T SimDesktop::with_window(WindowHandle window, T fallback, F read)
     return found ? read(*found) : fallback;
 }
 
-template <typename T, typename F>
-T SimDesktop::change_window(WindowHandle window, T fallback, F change)
+template<typename T, typename F> T SimDesktop::change_window(WindowHandle window, T fallback, F change)
 {
     std::lock_guard lock(m_mutex);
     settle();
@@ -181,4 +178,4 @@ T SimDesktop::change_window(WindowHandle window, T fallback, F change)
     return found ? change(*found) : fallback;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

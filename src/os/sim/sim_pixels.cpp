@@ -35,12 +35,13 @@ enum class IconLayer { Colour, Mask, Drawn };
 
 DibPixels render_icon(const SimIcon& icon, PixelSize size, IconLayer layer)
 {
-    DibPixels pixels{size.width, size.height, std::vector<std::uint8_t>(pixel_count(size) * kBytesPerPixel, 0)};
-    constexpr Rgb kBlack{0, 0, 0};
-    constexpr Rgb kWhite{255, 255, 255};
+    DibPixels pixels { size.width, size.height, std::vector<std::uint8_t>(pixel_count(size) * kBytesPerPixel, 0) };
+    constexpr Rgb kBlack { 0, 0, 0 };
+    constexpr Rgb kWhite { 255, 255, 255 };
     for (int y = 0; y < size.height; ++y) {
         for (int x = 0; x < size.width; ++x) {
-            const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x);
+            const std::size_t index
+                = static_cast<std::size_t>(y) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(x);
             const bool inside = inside_icon_square(size, x, y);
             switch (layer) {
             case IconLayer::Colour: {
@@ -64,7 +65,10 @@ DibPixels render_icon(const SimIcon& icon, PixelSize size, IconLayer layer)
 
 class SimIconBitmaps final : public IconBitmaps {
 public:
-    explicit SimIconBitmaps(SimIcon icon) : m_icon(icon) {}
+    explicit SimIconBitmaps(SimIcon icon)
+        : m_icon(icon)
+    {
+    }
     bool has_colour() const override { return !m_icon.monochrome; }
     std::optional<PixelSize> colour_size() override
     {
@@ -89,14 +93,18 @@ private:
     SimIcon m_icon;
 };
 
-}  // namespace
+} // namespace
 
 // A capture draws the window as it is at the moment of each call, like a real DC would.
 class SimWindowCapture final : public WindowCapture {
 public:
     SimWindowCapture(SimDesktop& desktop, WindowHandle window, PixelSize window_size, PixelSize destination_size)
-        : m_desktop(desktop), m_window(window), m_size(window_size), m_destination_size(destination_size),
-          m_full(pixel_count(window_size) * kBytesPerPixel, 0), m_destination(pixel_count(destination_size) * kBytesPerPixel, 0)
+        : m_desktop(desktop)
+        , m_window(window)
+        , m_size(window_size)
+        , m_destination_size(destination_size)
+        , m_full(pixel_count(window_size) * kBytesPerPixel, 0)
+        , m_destination(pixel_count(destination_size) * kBytesPerPixel, 0)
     {
     }
 
@@ -105,18 +113,20 @@ public:
 
     bool stretch(const Rect& crop) override
     {
-        if (crop.left < 0 || crop.top < 0 || crop.width() < 1 || crop.height() < 1 || crop.right > m_size.width ||
-            crop.bottom > m_size.height)
+        if (crop.left < 0 || crop.top < 0 || crop.width() < 1 || crop.height() < 1 || crop.right > m_size.width
+            || crop.bottom > m_size.height)
             return false;
         // Nearest source pixel for each destination pixel: enough to see what was kept.
         for (int y = 0; y < m_destination_size.height; ++y) {
             const int source_y = crop.top + y * crop.height() / m_destination_size.height;
             for (int x = 0; x < m_destination_size.width; ++x) {
                 const int source_x = crop.left + x * crop.width() / m_destination_size.width;
-                const auto from = (static_cast<std::size_t>(source_y) * static_cast<std::size_t>(m_size.width) +
-                                      static_cast<std::size_t>(source_x)) * kBytesPerPixel;
-                const auto to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_destination_size.width) +
-                                    static_cast<std::size_t>(x)) * kBytesPerPixel;
+                const auto from = (static_cast<std::size_t>(source_y) * static_cast<std::size_t>(m_size.width)
+                                      + static_cast<std::size_t>(source_x))
+                    * kBytesPerPixel;
+                const auto to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_destination_size.width)
+                                    + static_cast<std::size_t>(x))
+                    * kBytesPerPixel;
                 std::copy_n(m_full.begin() + static_cast<std::ptrdiff_t>(from), kBytesPerPixel,
                     m_destination.begin() + static_cast<std::ptrdiff_t>(to));
             }
@@ -126,7 +136,7 @@ public:
 
     std::optional<DibPixels> read_pixels() override
     {
-        return DibPixels{m_destination_size.width, m_destination_size.height, m_destination};
+        return DibPixels { m_destination_size.width, m_destination_size.height, m_destination };
     }
 
 private:
@@ -147,13 +157,15 @@ private:
         const TimePoint now = m_desktop.m_clock.now();
         const bool painting = window->restored_at && now < *window->restored_at + pixels.paint_delay;
         const bool black = window->iconic || painting || (source == Source::Print && pixels.print == SimPrint::Black);
-        std::ranges::fill(m_full, std::uint8_t{0});
+        std::ranges::fill(m_full, std::uint8_t { 0 });
         if (black)
             return true;
-        const Rect inset = window->frame_inset.value_or(Rect{});
+        const Rect inset = window->frame_inset.value_or(Rect {});
         for (int y = inset.top; y < m_size.height - inset.bottom; ++y) {
             for (int x = inset.left; x < m_size.width - inset.right; ++x)
-                put(m_full, static_cast<std::size_t>(y) * static_cast<std::size_t>(m_size.width) + static_cast<std::size_t>(x), pixels.colour, 0);
+                put(m_full,
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(m_size.width) + static_cast<std::size_t>(x),
+                    pixels.colour, 0);
         }
         return true;
     }
@@ -169,13 +181,15 @@ private:
 class SimExtractedIcons final : public ExtractedIcons {
 public:
     SimExtractedIcons(SimDesktop& desktop, IconHandle large_icon, IconHandle small_icon)
-        : m_desktop(desktop), m_large_icon(large_icon), m_small_icon(small_icon)
+        : m_desktop(desktop)
+        , m_large_icon(large_icon)
+        , m_small_icon(small_icon)
     {
     }
     ~SimExtractedIcons() override
     {
         std::lock_guard lock(m_desktop.m_mutex);
-        for (IconHandle icon : {m_large_icon, m_small_icon}) {
+        for (IconHandle icon : { m_large_icon, m_small_icon }) {
             if (icon != kNoIcon && m_desktop.m_world.icons.erase(icon) > 0)
                 --m_desktop.m_world.extracted_icons_alive;
         }
@@ -192,8 +206,8 @@ private:
     IconHandle m_small_icon;
 };
 
-std::unique_ptr<WindowCapture> SimDesktop::begin_window_capture(WindowHandle window, PixelSize window_size,
-    PixelSize destination_size)
+std::unique_ptr<WindowCapture> SimDesktop::begin_window_capture(
+    WindowHandle window, PixelSize window_size, PixelSize destination_size)
 {
     if (window_size.width < 1 || window_size.height < 1 || destination_size.width < 1 || destination_size.height < 1)
         return nullptr;
@@ -204,9 +218,8 @@ std::unique_ptr<WindowCapture> SimDesktop::begin_window_capture(WindowHandle win
 
 IconHandle SimDesktop::class_icon(WindowHandle window, ClassIcon which)
 {
-    return with_window(window, kNoIcon, [which](const SimWindow& w) {
-        return which == ClassIcon::Big ? w.class_icon : w.class_icon_small;
-    });
+    return with_window(window, kNoIcon,
+        [which](const SimWindow& w) { return which == ClassIcon::Big ? w.class_icon : w.class_icon_small; });
 }
 
 std::unique_ptr<IconBitmaps> SimDesktop::icon_bitmaps(IconHandle icon)
@@ -226,7 +239,7 @@ std::optional<DibPixels> SimDesktop::draw_icon(IconHandle icon, int size)
     auto found = m_world.icons.find(icon);
     if (found == m_world.icons.end() || size < 1)
         return std::nullopt;
-    return render_icon(found->second, PixelSize{size, size}, IconLayer::Drawn);
+    return render_icon(found->second, PixelSize { size, size }, IconLayer::Drawn);
 }
 
 std::unique_ptr<ExtractedIcons> SimDesktop::extract_icons(const std::u16string& path)
@@ -255,4 +268,4 @@ std::unique_ptr<ExtractedIcons> SimDesktop::extract_icons(const std::u16string& 
     return std::make_unique<SimExtractedIcons>(*this, large_icon, small_icon);
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

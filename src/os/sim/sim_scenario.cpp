@@ -44,24 +44,24 @@ struct FlagName {
 };
 
 constexpr FlagName kStyleFlags[] = {
-    {"WS_CHILD", style::kChild},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+    { "WS_CHILD", style::kChild },
+    { "WS_POPUP", 0x80000000 },
+    { "WS_CAPTION", 0x00C00000 },
+    { "WS_SYSMENU", 0x00080000 },
+    { "WS_THICKFRAME", 0x00040000 },
+    { "WS_OVERLAPPEDWINDOW", 0x00CF0000 },
 };
 
 constexpr FlagName kExStyleFlags[] = {
-    {"WS_EX_TOPMOST", ex_style::kTopmost},
-    {"WS_EX_TRANSPARENT", ex_style::kTransparent},
-    {"WS_EX_TOOLWINDOW", ex_style::kToolWindow},
-    {"WS_EX_APPWINDOW", ex_style::kAppWindow},
-    {"WS_EX_LAYERED", ex_style::kLayered},
-    {"WS_EX_NOACTIVATE", ex_style::kNoActivate},
+    { "WS_EX_TOPMOST", ex_style::kTopmost },
+    { "WS_EX_TRANSPARENT", ex_style::kTransparent },
+    { "WS_EX_TOOLWINDOW", ex_style::kToolWindow },
+    { "WS_EX_APPWINDOW", ex_style::kAppWindow },
+    { "WS_EX_LAYERED", ex_style::kLayered },
+    { "WS_EX_NOACTIVATE", ex_style::kNoActivate },
 };
 
-template <std::size_t N>
+template<std::size_t N>
 std::uint32_t read_flags(const json& value, const std::string& where, const FlagName (&names)[N])
 {
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
@@ -71,7 +71,7 @@ std::uint32_t read_flags(const json& value, const std::string& where, const Flag
     std::uint32_t bits = 0;
     for (const json& item : value) {
         const auto* flag = item.is_string() ? std::find_if(std::begin(names), std::end(names),
-                                                  [&](const FlagName& f) { return f.name == item.get<std::string>(); })
+                               [&](const FlagName& f) { return f.name == item.get<std::string>(); })
                                             : std::end(names);
         if (flag == std::end(names))
             fail(where, "unknown flag " + item.dump());
@@ -84,7 +84,7 @@ Rgb read_colour(const json& value, const std::string& where)
 {
     if (!value.is_array() || value.size() != 3)
         fail(where, "must be [red, green, blue]");
-    Rgb colour{};
+    Rgb colour {};
     for (std::size_t i = 0; i < 3; ++i) {
         if (!value[i].is_number_integer() || value[i].get<std::int64_t>() < 0 || value[i].get<std::int64_t>() > 255)
             fail(where, "must hold integers 0..255");
@@ -122,7 +122,7 @@ SimRefusals read_refusals(const json& value, const std::string& where)
 
 SimPixels read_pixels(const json& value, const std::string& where)
 {
-    check_keys(value, where, {"colour", "print", "copy", "paint_delay_ms"});
+    check_keys(value, where, { "colour", "print", "copy", "paint_delay_ms" });
     SimPixels pixels;
     if (value.contains("colour"))
         pixels.colour = read_colour(value["colour"], where + ".colour");
@@ -154,10 +154,10 @@ void read_layered(const json& value, SimWindow& window, const std::string& where
         window.layered_by_update = true;
         return;
     }
-    check_keys(value, where, {"key", "alpha", "flags"});
+    check_keys(value, where, { "key", "alpha", "flags" });
     LayeredAttributes attributes;
-    attributes.colour_key = value.value("key", std::uint32_t{0});
-    attributes.alpha = value.value("alpha", std::uint8_t{255});
+    attributes.colour_key = value.value("key", std::uint32_t { 0 });
+    attributes.alpha = value.value("alpha", std::uint8_t { 255 });
     if (value.contains("flags")) {
         const json& flags = value["flags"];
         if (flags.is_number_integer()) {
@@ -191,7 +191,7 @@ std::optional<std::uint32_t> read_elevation(const json& value, const std::string
 // What the window does when it is shown, moved, captured or asked for its icon.
 void read_window_behaviour(const json& entry, SimWindow& window, const std::string& where)
 {
-    window.thread_id = entry.value("tid", ThreadId{0});
+    window.thread_id = entry.value("tid", ThreadId { 0 });
     window.hung = entry.value("hung", false);
     if (entry.contains("refuses"))
         window.refuses = read_refusals(entry["refuses"], where + ".refuses");
@@ -209,7 +209,8 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
     window.restore_maximized = entry.value("restore_maximized", false);
     if (entry.contains("frame_inset")) {
         const json& inset = entry["frame_inset"];
-        window.frame_inset = inset == "fails" ? std::nullopt : std::optional<Rect>(read_rect(inset, where + ".frame_inset"));
+        window.frame_inset
+            = inset == "fails" ? std::nullopt : std::optional<Rect>(read_rect(inset, where + ".frame_inset"));
     }
     if (entry.contains("layered"))
         read_layered(entry["layered"], window, where + ".layered");
@@ -219,8 +220,9 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
     window.set_pos_fails = entry.value("set_pos_fails", false);
     if (entry.contains("pixels"))
         window.pixels = read_pixels(entry["pixels"], where + ".pixels");
-    const std::pair<const char*, IconHandle*> icons[] = {{"icon_big", &window.icon_big}, {"icon_small", &window.icon_small},
-        {"class_icon", &window.class_icon}, {"class_icon_small", &window.class_icon_small}};
+    const std::pair<const char*, IconHandle*> icons[]
+        = { { "icon_big", &window.icon_big }, { "icon_small", &window.icon_small },
+              { "class_icon", &window.class_icon }, { "class_icon_small", &window.class_icon_small } };
     for (const auto& [key, target] : icons) {
         if (entry.contains(key))
             *target = read_icon_handle(entry[key], where + "." + key);
@@ -230,11 +232,11 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
 void read_window(const json& entry, WindowHandle parent, SimWorld& world, const std::string& where)
 {
     check_keys(entry, where,
-        {"hwnd", "title", "title_utf16", "class", "pid", "visible", "style", "ex_style", "owner", "cloaked",
+        { "hwnd", "title", "title_utf16", "class", "pid", "visible", "style", "ex_style", "owner", "cloaked",
             "minimized", "maximized", "rect", "children", "tid", "hung", "refuses", "show_delay_ms", "reply_delay_ms",
             "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked",
             "set_layered_fails", "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon",
-            "class_icon_small", "dpi", "region", "region_fails"});
+            "class_icon_small", "dpi", "region", "region_fails" });
     SimWindow window;
     if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || entry["hwnd"].get<WindowHandle>() == 0)
         fail(where, "needs a non-zero integer \"hwnd\"");
@@ -247,7 +249,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     if (entry.contains("title_utf16"))
         window.title = std::u16string(entry["title_utf16"].begin(), entry["title_utf16"].end());
     window.class_name = entry.contains("class") ? read_optional_text(entry["class"], where + ".class") : u"";
-    window.process_id = entry.value("pid", ProcessId{0});
+    window.process_id = entry.value("pid", ProcessId { 0 });
     window.visible = entry.value("visible", true);
     if (entry.contains("style"))
         window.style = read_flags(entry["style"], where + ".style", kStyleFlags);
@@ -266,7 +268,8 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     window.iconic = entry.value("minimized", false);
     window.zoomed = entry.value("maximized", false);
     if (entry.contains("rect"))
-        window.rect = entry["rect"].is_null() ? std::nullopt : std::optional<Rect>(read_rect(entry["rect"], where + ".rect"));
+        window.rect
+            = entry["rect"].is_null() ? std::nullopt : std::optional<Rect>(read_rect(entry["rect"], where + ".rect"));
     read_window_behaviour(entry, window, where);
     scenario::read_window_screen(entry, window, where);
     world.windows.push_back(window);
@@ -279,7 +282,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
 
 void read_process(const json& entry, SimWorld& world, const std::string& where)
 {
-    check_keys(entry, where, {"pid", "path", "module", "open", "elevated"});
+    check_keys(entry, where, { "pid", "path", "module", "open", "elevated" });
     SimProcess process;
     if (!entry.contains("pid") || !entry["pid"].is_number_integer() || entry["pid"].get<std::int64_t>() < 0)
         fail(where, "needs an unsigned \"pid\"");
@@ -296,20 +299,20 @@ void read_process(const json& entry, SimWorld& world, const std::string& where)
 
 void read_icon(const json& entry, SimWorld& world, const std::string& where)
 {
-    check_keys(entry, where, {"handle", "size", "colour", "alpha", "monochrome", "unreadable"});
+    check_keys(entry, where, { "handle", "size", "colour", "alpha", "monochrome", "unreadable" });
     SimIcon icon;
-    if (!entry.contains("handle") || !entry["handle"].is_number_integer() || entry["handle"].get<IconHandle>() == kNoIcon ||
-        entry["handle"].get<IconHandle>() == -1)
+    if (!entry.contains("handle") || !entry["handle"].is_number_integer()
+        || entry["handle"].get<IconHandle>() == kNoIcon || entry["handle"].get<IconHandle>() == -1)
         fail(where, "needs an integer \"handle\" other than 0 and -1");
     icon.handle = entry["handle"].get<IconHandle>();
     if (world.icons.contains(icon.handle))
         fail(where, "duplicate icon handle " + std::to_string(icon.handle));
     if (entry.contains("size")) {
         const json& size = entry["size"];
-        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
-            size[0].get<int>() < 1 || size[1].get<int>() < 1)
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer()
+            || size[0].get<int>() < 1 || size[1].get<int>() < 1)
             fail(where + ".size", "must be [width, height], each at least 1");
-        icon.size = PixelSize{size[0].get<int>(), size[1].get<int>()};
+        icon.size = PixelSize { size[0].get<int>(), size[1].get<int>() };
     }
     if (entry.contains("colour"))
         icon.colour = read_colour(entry["colour"], where + ".colour");
@@ -331,7 +334,7 @@ void read_icon(const json& entry, SimWorld& world, const std::string& where)
 
 void read_executable_icons(const json& entry, SimWorld& world, const std::string& where)
 {
-    check_keys(entry, where, {"path", "large", "small"});
+    check_keys(entry, where, { "path", "large", "small" });
     if (!entry.contains("path") || !entry["path"].is_string())
         fail(where, "needs a \"path\"");
     SimExecutableIcons icons;
@@ -345,7 +348,7 @@ void read_executable_icons(const json& entry, SimWorld& world, const std::string
 void read_timeline_step(const json& entry, const SimWorld& world, SimWorld& timeline_windows, SimTimelineStep& step,
     const std::string& where)
 {
-    check_keys(entry, where, {"at_ms", "open", "close"});
+    check_keys(entry, where, { "at_ms", "open", "close" });
     if (!entry.contains("at_ms"))
         fail(where, "needs \"at_ms\"");
     step.at = read_milliseconds(entry["at_ms"], where + ".at_ms");
@@ -358,8 +361,10 @@ void read_timeline_step(const json& entry, const SimWorld& world, SimWorld& time
         const std::size_t first = timeline_windows.windows.size();
         read_window(entry["open"], kNoWindow, timeline_windows, where + ".open");
         if (world.find(timeline_windows.windows[first].handle))
-            fail(where + ".open", "hwnd " + std::to_string(timeline_windows.windows[first].handle) + " exists from the start");
-        step.open.assign(timeline_windows.windows.begin() + static_cast<std::ptrdiff_t>(first), timeline_windows.windows.end());
+            fail(where + ".open",
+                "hwnd " + std::to_string(timeline_windows.windows[first].handle) + " exists from the start");
+        step.open.assign(
+            timeline_windows.windows.begin() + static_cast<std::ptrdiff_t>(first), timeline_windows.windows.end());
     }
 }
 
@@ -381,7 +386,7 @@ void read_timeline(const json& timeline, SimWorld& world)
 
 void read_dock(const json& dock, SimWorld& world)
 {
-    check_keys(dock, "dock", {"pid", "elevated", "executable", "tid"});
+    check_keys(dock, "dock", { "pid", "elevated", "executable", "tid" });
     world.own_process_id = dock.value("pid", world.own_process_id);
     world.own_thread_id = dock.value("tid", world.own_thread_id);
     if (dock.contains("elevated"))
@@ -390,16 +395,16 @@ void read_dock(const json& dock, SimWorld& world)
         world.own_executable_path = read_optional_text(dock["executable"], "dock.executable");
 }
 
-}  // namespace
+} // namespace
 
 std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
 {
     try {
         check_keys(scenario, "scenario",
-            {"description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock", "icons",
-                "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
+            { "description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock",
+                "icons", "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
                 "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
-                "virtual_screen_origin", "com_fails", "temp_directory"});
+                "virtual_screen_origin", "com_fails", "temp_directory" });
         SimWorld world;
         scenario::read_screen(scenario, world);
         if (scenario.contains("dock"))
@@ -420,7 +425,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
             read_executable_icons(entry, world, "executable_icons[" + std::to_string(index++) + "]");
         if (scenario.contains("timeline"))
             read_timeline(scenario["timeline"], world);
-        world.enum_duplicates = scenario.value("enum_duplicates", std::vector<WindowHandle>{});
+        world.enum_duplicates = scenario.value("enum_duplicates", std::vector<WindowHandle> {});
         return world;
     } catch (const ScenarioError& error) {
         return std::unexpected(error.message);
@@ -443,4 +448,4 @@ std::expected<SimWorld, std::string> load_scenario_file(const std::string& path)
     return world;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

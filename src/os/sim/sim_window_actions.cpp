@@ -10,7 +10,7 @@ namespace nimbradock::os::sim {
 namespace {
 
 // Where Windows parks a minimised window.
-constexpr Rect kParkedRect{-32000, -32000, -31840, -31972};
+constexpr Rect kParkedRect { -32000, -32000, -31840, -31972 };
 
 bool is_top_level(const SimWindow& window)
 {
@@ -116,7 +116,8 @@ void apply_change(SimWorld& world, SimWindow& window, ShowCommand command, TimeP
 void request_change(SimWorld& world, SimWindow& window, ShowCommand command, TimePoint now)
 {
     const ShowChange change = change_of(command);
-    const bool state_change = change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
+    const bool state_change
+        = change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
     if (state_change && window.show_delay > Duration::zero()) {
         if (!window.pending_show)
             ++world.pending_shows;
@@ -145,8 +146,8 @@ bool reorder(SimWorld& world, WindowHandle handle, WindowHandle insert_after)
         return false;
     SimWindow moving = *it;
     const SimWindow* after = nullptr;
-    if (insert_after != insert_after::kTop && insert_after != insert_after::kBottom &&
-        insert_after != insert_after::kTopmost && insert_after != insert_after::kNoTopmost) {
+    if (insert_after != insert_after::kTop && insert_after != insert_after::kBottom
+        && insert_after != insert_after::kTopmost && insert_after != insert_after::kNoTopmost) {
         after = world.find(insert_after);
         if (!after || !is_top_level(*after))
             return false;
@@ -154,7 +155,7 @@ bool reorder(SimWorld& world, WindowHandle handle, WindowHandle insert_after)
             return true;
     }
     if (insert_after == insert_after::kNoTopmost && !is_topmost(moving))
-        return true;  // no effect on a window that is not topmost
+        return true; // no effect on a window that is not topmost
     const bool after_topmost = after && is_topmost(*after);
     const WindowHandle after_handle = after ? after->handle : kNoWindow;
 
@@ -206,8 +207,7 @@ bool is_state_command(ShowCommand command)
     return change == ShowChange::Minimize || change == ShowChange::Restore || change == ShowChange::Maximize;
 }
 
-
-}  // namespace
+} // namespace
 
 bool SimWorld::thread_exists(ThreadId thread) const
 {
@@ -223,7 +223,7 @@ bool SimWorld::shares_input(ThreadId thread, ThreadId other) const
     if (thread == other)
         return true;
     // Attachments join input queues in both directions and chain.
-    std::vector<ThreadId> reached{thread};
+    std::vector<ThreadId> reached { thread };
     for (std::size_t i = 0; i < reached.size(); ++i) {
         for (const auto& [a, b] : attached_inputs) {
             const ThreadId next = a == reached[i] ? b : b == reached[i] ? a : 0;
@@ -249,14 +249,15 @@ void play_timeline(SimWorld& world, TimePoint now)
             destroy(world, step.close);
         if (!step.open.empty() && !world.find(step.open.front().handle)) {
             const bool topmost = is_topmost(step.open.front());
-            auto front = world.windows.begin() + static_cast<std::ptrdiff_t>(topmost ? 0 : first_non_topmost_index(world));
+            auto front
+                = world.windows.begin() + static_cast<std::ptrdiff_t>(topmost ? 0 : first_non_topmost_index(world));
             world.windows.insert(front, step.open.begin(), step.open.end());
         }
     }
     world.timeline.erase(world.timeline.begin(), world.timeline.begin() + static_cast<std::ptrdiff_t>(played));
 }
 
-}  // namespace
+} // namespace
 
 void SimDesktop::settle()
 {
@@ -274,7 +275,6 @@ void SimDesktop::settle()
         }
     }
 }
-
 
 bool SimDesktop::show_window(WindowHandle window, ShowCommand command)
 {
@@ -303,11 +303,11 @@ bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, 
     if (!found || found->set_pos_fails)
         return false;
     if (!found->iconic) {
-        Rect next = found->rect.value_or(Rect{});
+        Rect next = found->rect.value_or(Rect {});
         if (!(flags & swp::kNoMove))
-            next = Rect{rect.left, rect.top, rect.left + next.width(), rect.top + next.height()};
+            next = Rect { rect.left, rect.top, rect.left + next.width(), rect.top + next.height() };
         if (!(flags & swp::kNoSize))
-            next = Rect{next.left, next.top, next.left + rect.width(), next.top + rect.height()};
+            next = Rect { next.left, next.top, next.left + rect.width(), next.top + rect.height() };
         found->rect = next;
         if (!found->zoomed)
             found->normal_rect = next;
@@ -336,8 +336,8 @@ bool SimDesktop::set_foreground_window(WindowHandle window)
     if (!target || !is_top_level(*target))
         return false;
     const SimWindow* current = m_world.find(m_world.foreground);
-    const bool allowed = !m_world.foreground_lock || !current ||
-        m_world.shares_input(m_world.own_thread_id, current->thread());
+    const bool allowed
+        = !m_world.foreground_lock || !current || m_world.shares_input(m_world.own_thread_id, current->thread());
     if (!allowed)
         return false;
     m_world.foreground = window;
@@ -360,7 +360,7 @@ ThreadId SimDesktop::current_thread_id()
 
 ThreadId SimDesktop::window_thread_id(WindowHandle window)
 {
-    return with_window(window, ThreadId{0}, [](const SimWindow& w) { return w.thread(); });
+    return with_window(window, ThreadId { 0 }, [](const SimWindow& w) { return w.thread(); });
 }
 
 bool SimDesktop::attach_thread_input(ThreadId thread, ThreadId attach_to, InputAttachment how)
@@ -388,13 +388,14 @@ bool SimDesktop::is_hung_app_window(WindowHandle window)
 
 std::optional<WindowPlacement> SimDesktop::window_placement(WindowHandle window)
 {
-    return with_window(window, std::optional<WindowPlacement>{}, [](const SimWindow& w) {
+    return with_window(window, std::optional<WindowPlacement> {}, [](const SimWindow& w) {
         WindowPlacement placement;
         placement.flags = w.iconic && w.restore_maximized ? placement_flags::kRestoreToMaximized : 0;
-        placement.show_command =
-            w.iconic ? ShowCommand::ShowMinimized : w.zoomed ? ShowCommand::ShowMaximized : ShowCommand::ShowNormal;
-        placement.min_position = Point{-1, -1};
-        placement.max_position = Point{-1, -1};
+        placement.show_command = w.iconic ? ShowCommand::ShowMinimized
+            : w.zoomed                    ? ShowCommand::ShowMaximized
+                                          : ShowCommand::ShowNormal;
+        placement.min_position = Point { -1, -1 };
+        placement.max_position = Point { -1, -1 };
         placement.normal_position = w.iconic || w.zoomed ? w.normal_rect : w.rect.value_or(w.normal_rect);
         return std::optional(placement);
     });
@@ -437,11 +438,12 @@ bool SimDesktop::set_window_ex_style(WindowHandle window, std::uint32_t bits)
 
 std::optional<LayeredAttributes> SimDesktop::layered_attributes(WindowHandle window)
 {
-    return with_window(window, std::optional<LayeredAttributes>{}, [](const SimWindow& w) -> std::optional<LayeredAttributes> {
-        if (!(w.ex_style & ex_style::kLayered) || w.layered_by_update)
-            return std::nullopt;
-        return w.layered;
-    });
+    return with_window(
+        window, std::optional<LayeredAttributes> {}, [](const SimWindow& w) -> std::optional<LayeredAttributes> {
+            if (!(w.ex_style & ex_style::kLayered) || w.layered_by_update)
+                return std::nullopt;
+            return w.layered;
+        });
 }
 
 bool SimDesktop::set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes)
@@ -457,12 +459,12 @@ bool SimDesktop::set_layered_attributes(WindowHandle window, const LayeredAttrib
 
 std::optional<Rect> SimDesktop::extended_frame_bounds(WindowHandle window)
 {
-    return with_window(window, std::optional<Rect>{}, [](const SimWindow& w) -> std::optional<Rect> {
+    return with_window(window, std::optional<Rect> {}, [](const SimWindow& w) -> std::optional<Rect> {
         if (!w.frame_inset || !w.rect)
             return std::nullopt;
         const Rect& inset = *w.frame_inset;
-        return Rect{w.rect->left + inset.left, w.rect->top + inset.top, w.rect->right - inset.right,
-            w.rect->bottom - inset.bottom};
+        return Rect { w.rect->left + inset.left, w.rect->top + inset.top, w.rect->right - inset.right,
+            w.rect->bottom - inset.bottom };
     });
 }
 
@@ -483,7 +485,7 @@ bool SimDesktop::post_message(WindowHandle window, std::uint32_t message, std::u
     SimWindow* found = m_world.find(window);
     if (!found || found->post_fails)
         return false;
-    m_world.posted.push_back({window, message, wparam});
+    m_world.posted.push_back({ window, message, wparam });
     // A hung window leaves its messages in the queue.
     if (found->hung)
         return true;
@@ -500,7 +502,7 @@ bool SimDesktop::post_message(WindowHandle window, std::uint32_t message, std::u
 std::optional<std::intptr_t> SimDesktop::send_message_timeout(WindowHandle window, std::uint32_t message,
     std::uintptr_t wparam, std::intptr_t, std::uint32_t flags, std::chrono::milliseconds timeout)
 {
-    Duration wait{0};
+    Duration wait { 0 };
     std::optional<std::intptr_t> answer;
     {
         std::lock_guard lock(m_mutex);
@@ -517,8 +519,8 @@ std::optional<std::intptr_t> SimDesktop::send_message_timeout(WindowHandle windo
             wait = found->reply_delay;
             if (message == msg::kGetIcon) {
                 const IconHandle icon = wparam == msg::kIconBig ? found->icon_big
-                    : wparam == msg::kIconSmall2                ? (found->icon_small ? found->icon_small : found->icon_big)
-                                                                : found->icon_small;
+                    : wparam == msg::kIconSmall2 ? (found->icon_small ? found->icon_small : found->icon_big)
+                                                 : found->icon_small;
                 answer = static_cast<std::intptr_t>(icon);
             } else {
                 answer = 0;
@@ -530,4 +532,4 @@ std::optional<std::intptr_t> SimDesktop::send_message_timeout(WindowHandle windo
     return answer;
 }
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

@@ -15,8 +15,8 @@
 
 #include "os/clock.h"
 #include "os/monitors.h"
-#include "os/region.h"
 #include "os/pixels.h"
+#include "os/region.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
 
@@ -26,20 +26,20 @@ namespace nimbradock::os::sim {
 
 struct SimMonitor {
     MonitorHandle handle = kNoMonitor;
-    Rect rect{0, 0, 1920, 1080};
-    std::optional<Rect> work;       // nothing: the monitor less the taskbar (when it does not hide)
+    Rect rect { 0, 0, 1920, 1080 };
+    std::optional<Rect> work; // nothing: the monitor less the taskbar (when it does not hide)
     bool primary = false;
-    bool info_fails = false;        // GetMonitorInfoW fails
+    bool info_fails = false; // GetMonitorInfoW fails
 };
 
 // A scenario without monitors has this one: 1920 x 1080, primary.
-inline const SimMonitor kDefaultMonitor{0x10001, Rect{0, 0, 1920, 1080}, std::nullopt, true, false};
+inline const SimMonitor kDefaultMonitor { 0x10001, Rect { 0, 0, 1920, 1080 }, std::nullopt, true, false };
 
 struct SimTaskbar {
     AppBarEdge edge = AppBarEdge::Bottom;
-    Rect rect{0, 1040, 1920, 1080};
+    Rect rect { 0, 1040, 1920, 1080 };
     bool auto_hide = false;
-    bool position_fails = false;    // ABM_GETTASKBARPOS fails
+    bool position_fails = false; // ABM_GETTASKBARPOS fails
 };
 
 // A strip an app bar holds: it is cut off the work area of the monitors it lies on from `from`
@@ -48,7 +48,7 @@ struct SimReservedStrip {
     WindowHandle window = kNoWindow;
     AppBarEdge edge = AppBarEdge::Top;
     Rect rect;
-    TimePoint from{};
+    TimePoint from {};
     std::optional<TimePoint> until;
 };
 
@@ -85,16 +85,16 @@ struct SimWinEvent {
 
 struct SimDesktopIcon {
     std::string name;
-    Point position;                 // relative to the virtual screen's top-left corner
-    bool unreadable = false;        // its identifier list cannot be read
+    Point position; // relative to the virtual screen's top-left corner
+    bool unreadable = false; // its identifier list cannot be read
     bool position_unreadable = false;
     bool move_fails = false;
 };
 
 struct SimFolderView {
-    bool available = true;                            // false: finding the desktop's view fails
-    std::optional<std::uint32_t> folder_flags = 0;    // nothing: the view has no IFolderView2
-    std::optional<Point> spacing = Point{75, 100};    // nothing: GetSpacing fails
+    bool available = true; // false: finding the desktop's view fails
+    std::optional<std::uint32_t> folder_flags = 0; // nothing: the view has no IFolderView2
+    std::optional<Point> spacing = Point { 75, 100 }; // nothing: GetSpacing fails
     bool count_fails = false;
     std::vector<SimDesktopIcon> icons;
 };
@@ -112,10 +112,10 @@ enum class SimPrint { Content, Black, Fails };
 // The window's content as capture sees it: its visible frame filled with one colour, the
 // invisible borders around it black.
 struct SimPixels {
-    Rgb colour{70, 130, 180};
+    Rgb colour { 70, 130, 180 };
     SimPrint print = SimPrint::Content;
-    bool copy_fails = false;       // BitBlt of the window DC fails
-    Duration paint_delay{0};       // after leaving the minimised state it shows black this long
+    bool copy_fails = false; // BitBlt of the window DC fails
+    Duration paint_delay { 0 }; // after leaving the minimised state it shows black this long
 };
 
 // Show-state changes a window ignores.
@@ -127,20 +127,20 @@ struct SimRefusals {
 };
 
 enum class SimIconAlpha {
-    Own,   // the colour bitmap carries alpha
-    Mask,  // alpha bytes all 0; the mask bitmap says what is opaque
-    None,  // alpha bytes all 0 and the mask cannot be read
+    Own, // the colour bitmap carries alpha
+    Mask, // alpha bytes all 0; the mask bitmap says what is opaque
+    None, // alpha bytes all 0 and the mask cannot be read
 };
 
 // An icon: a square of one colour inset by an eighth of the size, transparent around it.
 struct SimIcon {
     IconHandle handle = kNoIcon;
-    PixelSize size{32, 32};
-    Rgb colour{200, 40, 40};
+    PixelSize size { 32, 32 };
+    Rgb colour { 200, 40, 40 };
     SimIconAlpha alpha = SimIconAlpha::Own;
-    bool monochrome = false;       // no colour bitmap
-    bool unreadable = false;       // GetIconInfo fails
-    bool extracted = false;        // taken out of a file: the holder must destroy it
+    bool monochrome = false; // no colour bitmap
+    bool unreadable = false; // GetIconInfo fails
+    bool extracted = false; // taken out of a file: the holder must destroy it
 };
 
 struct SimExecutableIcons {
@@ -151,52 +151,52 @@ struct SimExecutableIcons {
 struct SimWindow {
     WindowHandle handle = kNoWindow;
     std::u16string title;
-    std::optional<std::u16string> class_name;  // nothing: reading the class fails
+    std::optional<std::u16string> class_name; // nothing: reading the class fails
     ProcessId process_id = 0;
     bool visible = true;
     std::uint32_t style = 0;
     std::uint32_t ex_style = 0;
     WindowHandle owner = kNoWindow;
-    WindowHandle parent = kNoWindow;            // set for child windows, which EnumWindows skips
-    std::optional<std::uint32_t> cloaked = 0;   // nothing: the DWM query fails
+    WindowHandle parent = kNoWindow; // set for child windows, which EnumWindows skips
+    std::optional<std::uint32_t> cloaked = 0; // nothing: the DWM query fails
     bool iconic = false;
     bool zoomed = false;
-    std::optional<Rect> rect = Rect{100, 100, 900, 700};  // nothing: GetWindowRect fails
+    std::optional<Rect> rect = Rect { 100, 100, 900, 700 }; // nothing: GetWindowRect fails
 
     // --- Monitors and DPI ---
-    std::uint32_t dpi = kBaseDpi;                 // GetDpiForWindow; 0: the call fails
+    std::uint32_t dpi = kBaseDpi; // GetDpiForWindow; 0: the call fails
 
     // --- Window regions ---
-    std::optional<SimRegion> region;              // nothing: no region (the whole window)
-    bool region_fails = false;                    // SetWindowRgn fails
-    int region_sets = 0;                          // successful SetWindowRgn calls
+    std::optional<SimRegion> region; // nothing: no region (the whole window)
+    bool region_fails = false; // SetWindowRgn fails
+    int region_sets = 0; // successful SetWindowRgn calls
 
     // --- Window manipulation ---
-    ThreadId thread_id = 0;                      // 0: the process id plus 10000
-    bool hung = false;                           // IsHungAppWindow; messages are not answered
+    ThreadId thread_id = 0; // 0: the process id plus 10000
+    bool hung = false; // IsHungAppWindow; messages are not answered
     SimRefusals refuses;
-    Duration show_delay{0};                      // show-state changes take effect this much later
-    Duration reply_delay{0};                     // sent messages are answered this much later
-    Rect normal_rect{100, 100, 900, 700};        // where a restored window goes
-    Rect maximized_rect{0, 0, 1920, 1040};       // where a maximised window goes
-    bool restore_maximized = false;              // a minimised window comes back maximised
-    std::optional<Rect> frame_inset = Rect{};    // invisible borders; nothing: DWM calls fail
-    std::optional<LayeredAttributes> layered;    // set by SetLayeredWindowAttributes
-    bool layered_by_update = false;              // drawn with UpdateLayeredWindow: no attributes to read
-    bool layered_bit_locked = false;             // SetWindowLongW cannot change WS_EX_LAYERED
-    bool set_layered_fails = false;              // SetLayeredWindowAttributes fails
+    Duration show_delay { 0 }; // show-state changes take effect this much later
+    Duration reply_delay { 0 }; // sent messages are answered this much later
+    Rect normal_rect { 100, 100, 900, 700 }; // where a restored window goes
+    Rect maximized_rect { 0, 0, 1920, 1040 }; // where a maximised window goes
+    bool restore_maximized = false; // a minimised window comes back maximised
+    std::optional<Rect> frame_inset = Rect {}; // invisible borders; nothing: DWM calls fail
+    std::optional<LayeredAttributes> layered; // set by SetLayeredWindowAttributes
+    bool layered_by_update = false; // drawn with UpdateLayeredWindow: no attributes to read
+    bool layered_bit_locked = false; // SetWindowLongW cannot change WS_EX_LAYERED
+    bool set_layered_fails = false; // SetLayeredWindowAttributes fails
     bool transitions_disabled = false;
-    bool post_fails = false;                     // PostMessageW fails (message filtering)
-    bool set_pos_fails = false;                  // SetWindowPos fails
-    std::optional<ShowCommand> pending_show;     // a delayed show-state change
-    TimePoint pending_due{};
-    std::optional<TimePoint> restored_at;        // when it last left the minimised state
+    bool post_fails = false; // PostMessageW fails (message filtering)
+    bool set_pos_fails = false; // SetWindowPos fails
+    std::optional<ShowCommand> pending_show; // a delayed show-state change
+    TimePoint pending_due {};
+    std::optional<TimePoint> restored_at; // when it last left the minimised state
 
     // --- Pixels and icons ---
     SimPixels pixels;
-    IconHandle icon_big = kNoIcon;               // WM_GETICON answers
+    IconHandle icon_big = kNoIcon; // WM_GETICON answers
     IconHandle icon_small = kNoIcon;
-    IconHandle class_icon = kNoIcon;             // GCLP_HICON / GCLP_HICONSM
+    IconHandle class_icon = kNoIcon; // GCLP_HICON / GCLP_HICONSM
     IconHandle class_icon_small = kNoIcon;
 
     ThreadId thread() const { return thread_id != 0 ? thread_id : process_id + 10000; }
@@ -204,8 +204,8 @@ struct SimWindow {
 
 // A scripted change: at a moment of virtual time a window opens (in front) or closes.
 struct SimTimelineStep {
-    Duration at{0};
-    std::vector<SimWindow> open;   // the window and its children
+    Duration at { 0 };
+    std::vector<SimWindow> open; // the window and its children
     WindowHandle close = kNoWindow;
 };
 
@@ -217,17 +217,17 @@ struct SimPostedMessage {
 
 struct SimProcess {
     ProcessId id = 0;
-    bool can_open = true;                         // OpenProcess succeeds
-    std::optional<std::u16string> image_path;     // QueryFullProcessImageNameW result
-    std::optional<std::u16string> module_name;    // GetModuleBaseNameW result
-    std::optional<std::uint32_t> token_elevation = 0;  // nothing: the token cannot be read
+    bool can_open = true; // OpenProcess succeeds
+    std::optional<std::u16string> image_path; // QueryFullProcessImageNameW result
+    std::optional<std::u16string> module_name; // GetModuleBaseNameW result
+    std::optional<std::uint32_t> token_elevation = 0; // nothing: the token cannot be read
 };
 
 struct SimWorld {
-    std::vector<SimWindow> windows;               // top-level windows front to back, then children
-    std::vector<WindowHandle> enum_duplicates;    // handles EnumWindows reports a second time
+    std::vector<SimWindow> windows; // top-level windows front to back, then children
+    std::vector<WindowHandle> enum_duplicates; // handles EnumWindows reports a second time
     std::map<ProcessId, SimProcess> processes;
-    std::vector<SimTimelineStep> timeline;         // in order of `at`
+    std::vector<SimTimelineStep> timeline; // in order of `at`
     WindowHandle foreground = kNoWindow;
     ProcessId own_process_id = 1;
     std::optional<std::uint32_t> own_token_elevation = 0;
@@ -238,10 +238,10 @@ struct SimWorld {
     // SetForegroundWindow works only for a caller that shares input with the foreground
     // window's thread (or when there is no foreground window); false lifts the rule.
     bool foreground_lock = true;
-    std::vector<std::pair<ThreadId, ThreadId>> attached_inputs;  // (thread, attached to)
-    std::vector<SimPostedMessage> posted;                        // every posted message, in order
-    std::vector<ProcessId> allowed_foreground;                   // AllowSetForegroundWindow calls
-    int pending_shows = 0;                                       // windows with a delayed change
+    std::vector<std::pair<ThreadId, ThreadId>> attached_inputs; // (thread, attached to)
+    std::vector<SimPostedMessage> posted; // every posted message, in order
+    std::vector<ProcessId> allowed_foreground; // AllowSetForegroundWindow calls
+    int pending_shows = 0; // windows with a delayed change
 
     // --- Pixels and icons ---
     std::map<IconHandle, SimIcon> icons;
@@ -250,33 +250,33 @@ struct SimWorld {
     int extracted_icons_alive = 0;
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
-    std::vector<SimMonitor> monitors{kDefaultMonitor};
-    std::optional<SimTaskbar> taskbar = SimTaskbar{};  // nothing: no taskbar to ask about
-    std::uint32_t system_dpi = kBaseDpi;          // GetDpiForSystem; 0: the call fails
-    bool work_area_query_fails = false;           // SPI_GETWORKAREA fails
-    Duration app_bar_delay = std::chrono::milliseconds(30);  // until a new strip shows in work areas
-    Duration app_bar_release_delay = std::chrono::milliseconds(30);  // until a strip given up shows
-    bool app_bars_shrink_work_area = true;        // false: the shell never adjusts work areas
-    std::map<WindowHandle, AppBarEdge> app_bars;  // registered app bars and their last edge
+    std::vector<SimMonitor> monitors { kDefaultMonitor };
+    std::optional<SimTaskbar> taskbar = SimTaskbar {}; // nothing: no taskbar to ask about
+    std::uint32_t system_dpi = kBaseDpi; // GetDpiForSystem; 0: the call fails
+    bool work_area_query_fails = false; // SPI_GETWORKAREA fails
+    Duration app_bar_delay = std::chrono::milliseconds(30); // until a new strip shows in work areas
+    Duration app_bar_release_delay = std::chrono::milliseconds(30); // until a strip given up shows
+    bool app_bars_shrink_work_area = true; // false: the shell never adjusts work areas
+    std::map<WindowHandle, AppBarEdge> app_bars; // registered app bars and their last edge
     std::vector<SimReservedStrip> reserved_strips;
-    std::vector<SimAppBarMessage> app_bar_messages;  // every app-bar message, in order
+    std::vector<SimAppBarMessage> app_bar_messages; // every app-bar message, in order
 
     // --- Window regions and accessibility notices ---
-    int live_regions = 0;                         // regions made and neither deleted nor given away
-    bool region_creation_fails = false;           // CreateRectRgn fails
-    std::vector<SimWinEvent> win_events;          // NotifyWinEvent calls, in order
+    int live_regions = 0; // regions made and neither deleted nor given away
+    bool region_creation_fails = false; // CreateRectRgn fails
+    std::vector<SimWinEvent> win_events; // NotifyWinEvent calls, in order
 
     // --- Desktop folder view ---
     SimFolderView folder_view;
-    std::optional<Point> virtual_screen_origin;   // nothing: the monitors' top-left corner
-    bool com_fails = false;                       // CoInitializeEx fails
-    int com_apartments = 0;                       // entered and not yet left
+    std::optional<Point> virtual_screen_origin; // nothing: the monitors' top-left corner
+    bool com_fails = false; // CoInitializeEx fails
+    int com_apartments = 0; // entered and not yet left
     int folder_view_opens = 0;
-    int live_item_ids = 0;                        // identifier lists handed out and not yet freed
-    std::vector<SimIconMove> icon_moves;          // successful moves, in order
+    int live_item_ids = 0; // identifier lists handed out and not yet freed
+    std::vector<SimIconMove> icon_moves; // successful moves, in order
 
     // --- Files and environment ---
-    std::optional<std::string> temp_directory;   // GetTempPathW; nothing: it fails
+    std::optional<std::string> temp_directory; // GetTempPathW; nothing: it fails
 
     // The monitor a window is on: the one it overlaps most, else the nearest; the primary
     // monitor when its rectangle cannot be read.
@@ -297,4 +297,4 @@ struct SimWorld {
 std::expected<SimWorld, std::string> parse_scenario(const nlohmann::json& scenario);
 std::expected<SimWorld, std::string> load_scenario_file(const std::string& path);
 
-}  // namespace nimbradock::os::sim
+} // namespace nimbradock::os::sim

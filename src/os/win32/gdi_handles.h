@@ -31,7 +31,12 @@ public:
         if (m_dc)
             ReleaseDC(m_window, m_dc);
     }
-    WindowDc(WindowDc&& other) noexcept : m_window(other.m_window), m_dc(other.m_dc) { other.m_dc = nullptr; }
+    WindowDc(WindowDc&& other) noexcept
+        : m_window(other.m_window)
+        , m_dc(other.m_dc)
+    {
+        other.m_dc = nullptr;
+    }
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
     WindowDc& operator=(WindowDc&&) = delete;
@@ -40,7 +45,11 @@ public:
     explicit operator bool() const { return m_dc != nullptr; }
 
 private:
-    WindowDc(HWND window, HDC dc) : m_window(window), m_dc(dc) {}
+    WindowDc(HWND window, HDC dc)
+        : m_window(window)
+        , m_dc(dc)
+    {
+    }
     HWND m_window;
     HDC m_dc;
 };
@@ -50,7 +59,11 @@ private:
 // HGDI_ERROR is for regions only.)
 class Selection {
 public:
-    Selection(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
+    Selection(HDC dc, HGDIOBJ object)
+        : m_dc(dc)
+        , m_previous(SelectObject(dc, object))
+    {
+    }
     ~Selection()
     {
         if (m_previous)
@@ -66,4 +79,4 @@ private:
     HGDIOBJ m_previous;
 };
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -20,8 +20,7 @@ static_assert(sizeof(std::intptr_t) <= sizeof(WindowHandle), "a window handle mu
 
 // Window and icon handles are both pointer-sized system handles carried as signed 64-bit
 // integers.
-template <typename Native>
-Native from_portable_handle(std::int64_t handle)
+template<typename Native> Native from_portable_handle(std::int64_t handle)
 {
     if constexpr (sizeof(std::intptr_t) < sizeof(std::int64_t)) {
         // A 32-bit build cannot name a handle outside its pointer range: such a value is none.
@@ -31,8 +30,7 @@ Native from_portable_handle(std::int64_t handle)
     return reinterpret_cast<Native>(static_cast<std::intptr_t>(handle));
 }
 
-template <typename Native>
-std::int64_t to_portable_handle(Native handle)
+template<typename Native> std::int64_t to_portable_handle(Native handle)
 {
     return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle));
 }

@@ -56,8 +56,8 @@ public:
         std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
     // --- Pixels and icons ---
-    std::unique_ptr<WindowCapture> begin_window_capture(WindowHandle window, PixelSize window_size,
-        PixelSize destination_size) override;
+    std::unique_ptr<WindowCapture> begin_window_capture(
+        WindowHandle window, PixelSize window_size, PixelSize destination_size) override;
     IconHandle class_icon(WindowHandle window, ClassIcon which) override;
     std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) override;
     std::optional<DibPixels> draw_icon(IconHandle icon, int size) override;

@@ -2,17 +2,13 @@
 // their bitmaps. Every DC, bitmap and extracted icon is released by its owner on every path;
 // icons a window or its class hands out are never destroyed.
 
-#include "os/win32/win32_desktop.h"
-
 #include <optional>
-
-#include "os/win32/windows_api.h"
-
-#include <shellapi.h>
 
 #include "os/win32/gdi_handles.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/wide_text.h"
+#include "os/win32/win32_desktop.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 namespace {
@@ -25,7 +21,7 @@ constexpr std::size_t kBytesPerPixel = 4;
 // 32-bit top-down DIB rows: negative height, one plane, no compression.
 BITMAPINFO top_down_32(int width, int height)
 {
-    BITMAPINFO info{};
+    BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
@@ -42,9 +38,11 @@ std::optional<DibPixels> read_bitmap(HDC dc, HBITMAP bitmap, PixelSize size)
         return std::nullopt;
     DibPixels pixels;
     pixels.width = size.width;
-    pixels.bgra.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * kBytesPerPixel, 0);
+    pixels.bgra.assign(
+        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * kBytesPerPixel, 0);
     BITMAPINFO info = top_down_32(size.width, size.height);
-    const int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.height), pixels.bgra.data(), &info, DIB_RGB_COLORS);
+    const int lines
+        = GetDIBits(dc, bitmap, 0, static_cast<UINT>(size.height), pixels.bgra.data(), &info, DIB_RGB_COLORS);
     if (lines < 1)
         return std::nullopt;
     pixels.lines = lines;
@@ -56,7 +54,8 @@ class Win32WindowCapture final : public WindowCapture {
 public:
     static std::unique_ptr<WindowCapture> create(HWND window, PixelSize window_size, PixelSize destination_size)
     {
-        auto capture = std::unique_ptr<Win32WindowCapture>(new Win32WindowCapture(window, window_size, destination_size));
+        auto capture
+            = std::unique_ptr<Win32WindowCapture>(new Win32WindowCapture(window, window_size, destination_size));
         if (!capture->ready())
             return nullptr;
         return capture;
@@ -75,8 +74,9 @@ public:
             return false;
         SetStretchBltMode(m_destination_dc.get(), HALFTONE);
         SetBrushOrgEx(m_destination_dc.get(), 0, 0, nullptr);
-        return StretchBlt(m_destination_dc.get(), 0, 0, m_destination_size.width, m_destination_size.height, m_full_dc.get(),
-                   crop.left, crop.top, crop.width(), crop.height(), SRCCOPY) != FALSE;
+        return StretchBlt(m_destination_dc.get(), 0, 0, m_destination_size.width, m_destination_size.height,
+                   m_full_dc.get(), crop.left, crop.top, crop.width(), crop.height(), SRCCOPY)
+            != FALSE;
     }
 
     std::optional<DibPixels> read_pixels() override
@@ -88,14 +88,18 @@ public:
 
 private:
     Win32WindowCapture(HWND window, PixelSize window_size, PixelSize destination_size)
-        : m_window(window), m_size(window_size), m_destination_size(destination_size), m_window_dc(WindowDc::of_window(window))
+        : m_window(window)
+        , m_size(window_size)
+        , m_destination_size(destination_size)
+        , m_window_dc(WindowDc::of_window(window))
     {
         if (!m_window_dc)
             return;
         m_full_dc.reset(CreateCompatibleDC(m_window_dc.get()));
         m_full_bitmap.reset(CreateCompatibleBitmap(m_window_dc.get(), window_size.width, window_size.height));
         m_destination_dc.reset(CreateCompatibleDC(m_window_dc.get()));
-        m_destination_bitmap.reset(CreateCompatibleBitmap(m_window_dc.get(), destination_size.width, destination_size.height));
+        m_destination_bitmap.reset(
+            CreateCompatibleBitmap(m_window_dc.get(), destination_size.width, destination_size.height));
         if (!m_full_dc || !m_full_bitmap || !m_destination_dc || !m_destination_bitmap)
             return;
         m_full_selection.emplace(m_full_dc.get(), m_full_bitmap.get());
@@ -122,16 +126,20 @@ private:
 
 class Win32IconBitmaps final : public IconBitmaps {
 public:
-    explicit Win32IconBitmaps(const ICONINFO& info) : m_colour(info.hbmColor), m_mask(info.hbmMask) {}
+    explicit Win32IconBitmaps(const ICONINFO& info)
+        : m_colour(info.hbmColor)
+        , m_mask(info.hbmMask)
+    {
+    }
 
     bool has_colour() const override { return m_colour != nullptr; }
 
     std::optional<PixelSize> colour_size() override
     {
-        BITMAP bitmap{};
+        BITMAP bitmap {};
         if (!m_colour || GetObjectW(m_colour.get(), sizeof bitmap, &bitmap) == 0)
             return std::nullopt;
-        return PixelSize{bitmap.bmWidth, bitmap.bmHeight};
+        return PixelSize { bitmap.bmWidth, bitmap.bmHeight };
     }
 
     std::optional<DibPixels> read_colour(PixelSize size) override { return read(m_colour.get(), size); }
@@ -157,7 +165,11 @@ private:
 
 class Win32ExtractedIcons final : public ExtractedIcons {
 public:
-    Win32ExtractedIcons(HICON large_icon, HICON small_icon) : m_large_icon(large_icon), m_small_icon(small_icon) {}
+    Win32ExtractedIcons(HICON large_icon, HICON small_icon)
+        : m_large_icon(large_icon)
+        , m_small_icon(small_icon)
+    {
+    }
     ~Win32ExtractedIcons() override
     {
         if (m_large_icon)
@@ -176,10 +188,10 @@ private:
     HICON m_small_icon;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<WindowCapture> Win32Desktop::begin_window_capture(WindowHandle window, PixelSize window_size,
-    PixelSize destination_size)
+std::unique_ptr<WindowCapture> Win32Desktop::begin_window_capture(
+    WindowHandle window, PixelSize window_size, PixelSize destination_size)
 {
     if (window_size.width < 1 || window_size.height < 1 || destination_size.width < 1 || destination_size.height < 1)
         return nullptr;
@@ -194,7 +206,7 @@ IconHandle Win32Desktop::class_icon(WindowHandle window, ClassIcon which)
 
 std::unique_ptr<IconBitmaps> Win32Desktop::icon_bitmaps(IconHandle icon)
 {
-    ICONINFO info{};
+    ICONINFO info {};
     if (!GetIconInfo(to_hicon(icon), &info))
         return nullptr;
     // From here the two bitmaps belong to the holder, which deletes them.
@@ -220,7 +232,7 @@ std::optional<DibPixels> Win32Desktop::draw_icon(IconHandle icon, int size)
         if (!DrawIconEx(dc.get(), 0, 0, to_hicon(icon), size, size, 0, nullptr, DI_NORMAL))
             return std::nullopt;
     }
-    return read_bitmap(dc.get(), bitmap.get(), PixelSize{size, size});
+    return read_bitmap(dc.get(), bitmap.get(), PixelSize { size, size });
 }
 
 std::unique_ptr<ExtractedIcons> Win32Desktop::extract_icons(const std::u16string& path)
@@ -236,4 +248,4 @@ std::unique_ptr<ExtractedIcons> Win32Desktop::extract_icons(const std::u16string
     return icons;
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

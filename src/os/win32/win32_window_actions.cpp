@@ -1,24 +1,22 @@
 // Window manipulation on the real desktop: each method is one user32 or dwmapi call.
 
-#include "os/win32/win32_desktop.h"
-
-#include "os/win32/windows_api.h"
-
 #include <dwmapi.h>
 
 #include "os/win32/handle_cast.h"
+#include "os/win32/win32_desktop.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 namespace {
 
 RECT to_rect(const Rect& rect)
 {
-    return RECT{rect.left, rect.top, rect.right, rect.bottom};
+    return RECT { rect.left, rect.top, rect.right, rect.bottom };
 }
 
 Rect from_rect(const RECT& rect)
 {
-    return Rect{rect.left, rect.top, rect.right, rect.bottom};
+    return Rect { rect.left, rect.top, rect.right, rect.bottom };
 }
 
 int to_show_command(ShowCommand command)
@@ -26,7 +24,7 @@ int to_show_command(ShowCommand command)
     return static_cast<int>(command);
 }
 
-}  // namespace
+} // namespace
 
 bool Win32Desktop::show_window(WindowHandle window, ShowCommand command)
 {
@@ -42,8 +40,8 @@ bool Win32Desktop::set_window_pos(WindowHandle window, WindowHandle insert_after
 {
     // HWND_TOP, HWND_BOTTOM, HWND_TOPMOST and HWND_NOTOPMOST are the handle values 0, 1, -1
     // and -2, so the portable constants convert like any handle.
-    return SetWindowPos(to_hwnd(window), to_hwnd(insert_after), rect.left, rect.top, rect.width(), rect.height(),
-               flags) != FALSE;
+    return SetWindowPos(to_hwnd(window), to_hwnd(insert_after), rect.left, rect.top, rect.width(), rect.height(), flags)
+        != FALSE;
 }
 
 bool Win32Desktop::bring_window_to_top(WindowHandle window)
@@ -83,23 +81,23 @@ bool Win32Desktop::is_hung_app_window(WindowHandle window)
 
 std::optional<WindowPlacement> Win32Desktop::window_placement(WindowHandle window)
 {
-    WINDOWPLACEMENT placement{};
+    WINDOWPLACEMENT placement {};
     placement.length = sizeof placement;
     if (!GetWindowPlacement(to_hwnd(window), &placement))
         return std::nullopt;
-    return WindowPlacement{placement.flags, static_cast<ShowCommand>(placement.showCmd),
-        Point{placement.ptMinPosition.x, placement.ptMinPosition.y},
-        Point{placement.ptMaxPosition.x, placement.ptMaxPosition.y}, from_rect(placement.rcNormalPosition)};
+    return WindowPlacement { placement.flags, static_cast<ShowCommand>(placement.showCmd),
+        Point { placement.ptMinPosition.x, placement.ptMinPosition.y },
+        Point { placement.ptMaxPosition.x, placement.ptMaxPosition.y }, from_rect(placement.rcNormalPosition) };
 }
 
 bool Win32Desktop::set_window_placement(WindowHandle window, const WindowPlacement& placement)
 {
-    WINDOWPLACEMENT native{};
+    WINDOWPLACEMENT native {};
     native.length = sizeof native;
     native.flags = placement.flags;
     native.showCmd = static_cast<UINT>(placement.show_command);
-    native.ptMinPosition = POINT{placement.min_position.x, placement.min_position.y};
-    native.ptMaxPosition = POINT{placement.max_position.x, placement.max_position.y};
+    native.ptMinPosition = POINT { placement.min_position.x, placement.min_position.y };
+    native.ptMaxPosition = POINT { placement.max_position.x, placement.max_position.y };
     native.rcNormalPosition = to_rect(placement.normal_position);
     return SetWindowPlacement(to_hwnd(window), &native) != FALSE;
 }
@@ -120,17 +118,18 @@ std::optional<LayeredAttributes> Win32Desktop::layered_attributes(WindowHandle w
     DWORD flags = 0;
     if (!GetLayeredWindowAttributes(to_hwnd(window), &key, &alpha, &flags))
         return std::nullopt;
-    return LayeredAttributes{key, alpha, flags};
+    return LayeredAttributes { key, alpha, flags };
 }
 
 bool Win32Desktop::set_layered_attributes(WindowHandle window, const LayeredAttributes& attributes)
 {
-    return SetLayeredWindowAttributes(to_hwnd(window), attributes.colour_key, attributes.alpha, attributes.flags) != FALSE;
+    return SetLayeredWindowAttributes(to_hwnd(window), attributes.colour_key, attributes.alpha, attributes.flags)
+        != FALSE;
 }
 
 std::optional<Rect> Win32Desktop::extended_frame_bounds(WindowHandle window)
 {
-    RECT bounds{};
+    RECT bounds {};
     if (FAILED(DwmGetWindowAttribute(to_hwnd(window), DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)))
         return std::nullopt;
     return from_rect(bounds);
@@ -139,7 +138,8 @@ std::optional<Rect> Win32Desktop::extended_frame_bounds(WindowHandle window)
 bool Win32Desktop::set_transitions(WindowHandle window, Transitions transitions)
 {
     const BOOL disabled = transitions == Transitions::ForceDisabled ? TRUE : FALSE;
-    return SUCCEEDED(DwmSetWindowAttribute(to_hwnd(window), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled));
+    return SUCCEEDED(
+        DwmSetWindowAttribute(to_hwnd(window), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled));
 }
 
 bool Win32Desktop::post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam)
@@ -151,9 +151,11 @@ std::optional<std::intptr_t> Win32Desktop::send_message_timeout(WindowHandle win
     std::uintptr_t wparam, std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout)
 {
     DWORD_PTR result = 0;
-    if (SendMessageTimeoutW(to_hwnd(window), message, wparam, lparam, flags, static_cast<UINT>(timeout.count()), &result) == 0)
+    if (SendMessageTimeoutW(
+            to_hwnd(window), message, wparam, lparam, flags, static_cast<UINT>(timeout.count()), &result)
+        == 0)
         return std::nullopt;
     return static_cast<std::intptr_t>(result);
 }
 
-}  // namespace nimbradock::os::win32
+} // namespace nimbradock::os::win32

@@ -22,7 +22,7 @@ std::optional<ServedFile> find_file(const std::string& uri, const ExtraHost& ext
     const embed::EmbeddedFile* asset = find_page_asset(*path);
     if (!asset)
         return std::nullopt;
-    return ServedFile{.mime = asset->mime, .body = asset->text()};
+    return ServedFile { .mime = asset->mime, .body = asset->text() };
 }
 
 void respond(WebKitURISchemeRequest* request, guint status, std::string_view mime, std::string_view body)
@@ -55,16 +55,16 @@ void free_extra_host(gpointer data) noexcept
     delete static_cast<ExtraHost*>(data);
 }
 
-}  // namespace
+} // namespace
 
 void register_page_scheme(WebKitWebContext* context, ExtraHost extra_host)
 {
     const std::string scheme(kPageScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), handle_request, new ExtraHost(std::move(extra_host)),
-        free_extra_host);
+    webkit_web_context_register_uri_scheme(
+        context, scheme.c_str(), handle_request, new ExtraHost(std::move(extra_host)), free_extra_host);
     // A secure context, like https: the page's storage and crypto need it.
-    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context),
-        scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_secure(
+        webkit_web_context_get_security_manager(context), scheme.c_str());
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

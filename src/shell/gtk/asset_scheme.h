@@ -13,7 +13,7 @@ namespace nimbradock::shell::gtk {
 
 struct ServedFile {
     std::string_view mime;
-    std::string_view body;  // static storage
+    std::string_view body; // static storage
 };
 
 // Pages of other hosts that a caller adds (the self-test's probe pages); nothing for unknown.
@@ -21,4 +21,4 @@ using ExtraHost = std::function<std::optional<ServedFile>(std::string_view host,
 
 void register_page_scheme(WebKitWebContext* context, ExtraHost extra_host = {});
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

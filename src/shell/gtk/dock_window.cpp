@@ -13,7 +13,7 @@ void make_transparent(GtkWidget* window, WebKitWebView* view)
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
         gtk_widget_set_visual(window, visual);
     gtk_widget_set_app_paintable(window, TRUE);
-    const GdkRGBA clear{0.0, 0.0, 0.0, 0.0};
+    const GdkRGBA clear { 0.0, 0.0, 0.0, 0.0 };
     webkit_web_view_set_background_color(view, &clear);
 }
 
@@ -30,11 +30,12 @@ void call_hook(const std::function<void()>& hook, const char* what) noexcept
     }
 }
 
-}  // namespace
+} // namespace
 
-DockWindow::DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
+DockWindow::DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
     ShellHooks& hooks, std::function<void()> on_gone)
-    : m_hooks(hooks), m_on_gone(std::move(on_gone))
+    : m_hooks(hooks)
+    , m_on_gone(std::move(on_gone))
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     m_window = GTK_WINDOW(window);
@@ -45,8 +46,8 @@ DockWindow::DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebK
     gtk_window_set_decorated(m_window, wanted.decorated ? TRUE : FALSE);
     gtk_window_set_default_size(m_window, wanted.width, wanted.height);
 
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-        manager, nullptr));
+    m_view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     if (wanted.transparent)
         make_transparent(window, m_view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(m_view));
@@ -89,22 +90,22 @@ void DockWindow::minimize_dock_window()
         gtk_window_iconify(m_window);
 }
 
-void DockWindow::release_app_bar() noexcept
+void DockWindow::take_way_out() noexcept
 {
-    call_hook(m_hooks.release_app_bar, "releasing the screen reservation");
+    call_hook(m_hooks.way_out, "ending the dock's work");
 }
 
 gboolean DockWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept
 {
     // Close requested: the reservation goes first; the close itself goes ahead.
-    static_cast<DockWindow*>(self)->release_app_bar();
+    static_cast<DockWindow*>(self)->take_way_out();
     return FALSE;
 }
 
 void DockWindow::on_destroy(GtkWidget*, gpointer self) noexcept
 {
     auto* dock = static_cast<DockWindow*>(self);
-    dock->release_app_bar();
+    dock->take_way_out();
     dock->m_window = nullptr;
     dock->m_view = nullptr;
     call_hook(dock->m_on_gone, "ending after the dock window closed");
@@ -115,4 +116,4 @@ void DockWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept
     call_hook(static_cast<DockWindow*>(self)->m_hooks.dock_scale_changed, "placing the dock at the new scale");
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -7,15 +7,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "lib/app_context.h"
+#include "app/app_context.h"
 #include "shell/window_table.h"
 
 namespace nimbradock::shell::gtk {
 
-class DockWindow final : public ShellWindow {
+class DockWindow final : public DockWindowControl {
 public:
-    // `on_gone` runs once the window is destroyed, after the screen reservation was released.
-    DockWindow(const WindowSpec& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
+    // `on_gone` runs once the window is destroyed, after the hooks' way out.
+    DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
         ShellHooks& hooks, std::function<void()> on_gone);
     ~DockWindow() override;
     DockWindow(const DockWindow&) = delete;
@@ -35,7 +35,7 @@ private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self) noexcept;
     static void on_destroy(GtkWidget* widget, gpointer self) noexcept;
     static void on_scale_factor(GObject* object, GParamSpec* wanted, gpointer self) noexcept;
-    void release_app_bar() noexcept;
+    void take_way_out() noexcept;
 
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
@@ -43,4 +43,4 @@ private:
     std::function<void()> m_on_gone;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

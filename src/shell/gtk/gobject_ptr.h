@@ -15,12 +15,10 @@ struct GObjectUnref {
     }
 };
 
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template<typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // Takes over a reference the caller owns (a `_new` result).
-template <typename T>
-GObjectPtr<T> adopt(T* object)
+template<typename T> GObjectPtr<T> adopt(T* object)
 {
     return GObjectPtr<T>(object);
 }
@@ -39,4 +37,4 @@ struct GErrorFree {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

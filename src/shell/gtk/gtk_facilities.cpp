@@ -1,12 +1,14 @@
 #include "shell/gtk/gtk_facilities.h"
 
-#include <spawn.h>
-#include <sys/types.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include "os/io/system_error_text.h"
 
 extern char** environ;
 
@@ -17,28 +19,34 @@ struct RegionDestroy {
     void operator()(cairo_region_t* region) const noexcept { cairo_region_destroy(region); }
 };
 
-void reap_child(GPid, gint, gpointer) noexcept {}
+void reap_child(GPid, gint, gpointer) noexcept
+{
+}
 
 // Starts `argv[0]` (searched on PATH) with `argv` and reaps it from the run loop when it ends.
 std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv)
 {
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (const std::string& word : argv)
         pointers.push_back(const_cast<char*>(word.c_str()));
     pointers.push_back(nullptr);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ);
     if (error != 0)
-        return std::unexpected("cannot start " + argv[0] + ": " + std::strerror(error));
+        return std::unexpected("cannot start " + argv[0] + ": " + os::io::system_error_text(error));
     g_child_watch_add(pid, reap_child, nullptr);
     return {};
 }
 
-}  // namespace
+} // namespace
 
-GtkFacilities::GtkFacilities(DockWindow& dock, std::string desktop_kind, std::vector<std::string> args,
-    std::function<void(int)> quit)
-    : m_dock(dock), m_desktop_kind(std::move(desktop_kind)), m_args(std::move(args)), m_quit(std::move(quit))
+GtkFacilities::GtkFacilities(
+    DockWindow& dock, std::string desktop_kind, std::vector<std::string> args, std::function<void(int)> quit)
+    : m_dock(dock)
+    , m_desktop_kind(std::move(desktop_kind))
+    , m_args(std::move(args))
+    , m_quit(std::move(quit))
 {
 }
 
@@ -119,16 +127,16 @@ std::vector<MonitorInfo> GtkFacilities::monitors()
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
         if (!monitor)
             continue;
-        GdkRectangle area{};
+        GdkRectangle area {};
         gdk_monitor_get_geometry(monitor, &area);
         const int factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
         const char* model = gdk_monitor_get_model(monitor);
-        list.push_back(MonitorInfo{.name = model ? std::optional<std::string>(model) : std::nullopt,
+        list.push_back(MonitorInfo { .name = model ? std::optional<std::string>(model) : std::nullopt,
             .x = area.x * factor,
             .y = area.y * factor,
             .width = area.width * factor,
             .height = area.height * factor,
-            .scale_factor = static_cast<double>(factor)});
+            .scale_factor = static_cast<double>(factor) });
     }
     return list;
 }
@@ -136,7 +144,7 @@ std::vector<MonitorInfo> GtkFacilities::monitors()
 std::expected<void, std::string> GtkFacilities::open_in_browser(const std::string& url)
 {
     // The address is one argument of its own: nothing in it is read as an option or by a shell.
-    return spawn_detached({"xdg-open", url});
+    return spawn_detached({ "xdg-open", url });
 }
 
 std::expected<void, std::string> GtkFacilities::relaunch()
@@ -145,7 +153,7 @@ std::expected<void, std::string> GtkFacilities::relaunch()
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return std::unexpected("cannot find the program to restart: " + error.message());
-    std::vector<std::string> argv{self.string()};
+    std::vector<std::string> argv { self.string() };
     argv.insert(argv.end(), m_args.begin(), m_args.end());
     if (auto started = spawn_detached(argv); !started)
         return started;
@@ -153,4 +161,4 @@ std::expected<void, std::string> GtkFacilities::relaunch()
     return {};
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

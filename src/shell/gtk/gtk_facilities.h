@@ -15,8 +15,8 @@ class GtkFacilities final : public ShellFacilities {
 public:
     // `quit` ends the run loop with an exit code; `args` are the program's own arguments, which
     // a restart passes on.
-    GtkFacilities(DockWindow& dock, std::string desktop_kind, std::vector<std::string> args,
-        std::function<void(int)> quit);
+    GtkFacilities(
+        DockWindow& dock, std::string desktop_kind, std::vector<std::string> args, std::function<void(int)> quit);
 
     void show_dock() override;
     void hide_dock() override;
@@ -42,4 +42,4 @@ private:
     std::function<void(int)> m_quit;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

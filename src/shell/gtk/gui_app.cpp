@@ -2,39 +2,34 @@
 // channel between them, and the ways out. Until a Linux desktop backend exists the dock works
 // against a simulated desktop: the one named by --desktop, or the demo desktop built in.
 
-#include <glib-unix.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "shell/gtk/gui_app.h"
 
 #include <csignal>
 #include <optional>
 #include <ostream>
 
-#include "app/gui.h"
-#include "lib/cli.h"
-#include "lib/desktop_choice.h"
-#include "lib/dispatcher.h"
-#include "lib/dock_lifecycle.h"
-#include "lib/version.h"
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "app/cli.h"
+#include "app/command_bindings.h"
+#include "app/desktop_choice.h"
+#include "app/dock_lifecycle.h"
+#include "channel/dispatcher.h"
 #include "os/sim/sim_desktop.h"
-#include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/dock_window.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/gtk_facilities.h"
-#include "shell/gtk/page_channel.h"
 #include "shell/gtk/page_scripts.h"
-#include "shell/gtk/popup_windows.h"
-#include "shell/gtk/selftest.h"
 #include "shell/gtk/trace_log.h"
+#include "shell/gui.h"
 #include "shell/page_assets.h"
 #include "shell/page_origin.h"
 #include "shell/window_table.h"
 
-namespace nimbradock {
+namespace nimbradock::shell::gtk {
 namespace {
-
-using namespace shell;
-using namespace shell::gtk;
 
 struct GuiOptions {
     std::string desktop;
@@ -76,34 +71,35 @@ std::expected<std::unique_ptr<os::Desktop>, std::string> open_gui_desktop(const 
     return sim;
 }
 
-GObjectPtr<WebKitWebContext> make_web_context(std::optional<SelfTestMode> selftest)
+GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
 {
     // The page's local storage (its settings and layouts) lives here and survives restarts.
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "nimbradock", nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "nimbradock", nullptr));
-    auto data = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.get(), "base-cache-directory",
-        cache_dir.get(), nullptr));
+    auto data = adopt(webkit_website_data_manager_new(
+        "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
     auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
     ExtraHost extra;
-    if (selftest)
-        extra = selftest_page;
+    if (probe)
+        extra = [probe](std::string_view host, std::string_view path) { return probe->page(host, path); };
     register_page_scheme(context.get(), std::move(extra));
     return context;
 }
 
 class GuiApp {
 public:
-    GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args)
-        : m_desktop(std::move(desktop)),
-          m_args(std::move(args)),
-          m_scripts(std::make_shared<PageScripts>()),
-          m_emitter(m_scripts),
-          m_context(*m_desktop, m_emitter, *m_executor),
-          m_dispatcher(m_context),
-          m_lifecycle(m_context)
+    GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, DockProbe* probe)
+        : m_desktop(std::move(desktop))
+        , m_args(std::move(args))
+        , m_probe(probe)
+        , m_scripts(std::make_shared<PageScripts>())
+        , m_emitter(m_scripts)
+        , m_context(*m_desktop, m_emitter, *m_executor)
+        , m_dispatcher(*m_executor)
+        , m_lifecycle(m_context)
     {
-        bind_all_commands(m_dispatcher);
+        bind_all_commands(m_dispatcher, m_context);
     }
 
     int run();
@@ -114,7 +110,8 @@ private:
 
     std::unique_ptr<os::Desktop> m_desktop;
     std::vector<std::string> m_args;
-    std::optional<Executor> m_executor{std::in_place};
+    DockProbe* m_probe;
+    std::optional<Executor> m_executor { std::in_place };
     std::shared_ptr<PageScripts> m_scripts;
     PageEmitter m_emitter;
     AppContext m_context;
@@ -128,7 +125,6 @@ private:
     std::shared_ptr<PageChannel> m_channel;
     PopupWindows m_popups;
     TraceLog m_trace;
-    std::shared_ptr<SelfTest> m_selftest;
 
     int m_exit_code = 0;
     bool m_running = false;
@@ -154,34 +150,31 @@ gboolean GuiApp::on_stop_signal(gpointer self) noexcept
 
 int GuiApp::run()
 {
-    const std::optional<SelfTestMode> selftest = selftest_requested();
-    const WindowSpec& wanted = kWindowTable.front();
+    const WindowTableEntry& wanted = kWindowTable.front();
 
-    m_web_context = make_web_context(selftest);
+    m_web_context = make_web_context(m_probe);
     m_content = adopt(webkit_user_content_manager_new());
     m_dock = std::make_unique<DockWindow>(wanted, m_web_context.get(), m_content.get(), m_context.hooks, [this] {
         m_scripts->detach();
         quit(m_exit_code);
     });
-    m_context.shell = m_dock.get();
+    m_context.dock.window_control = m_dock.get();
     m_scripts->attach(m_dock->view());
-    m_facilities = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
+    m_facilities
+        = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
     m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts);
     m_channel->install(m_content.get());
     m_popups.attach(m_dock->view());
 
-    if (trace_requested() || selftest) {
+    if (trace_requested() || m_probe) {
         m_channel->add_observer(&m_trace);
         m_trace.watch_loads(m_dock->view());
     }
-    if (selftest) {
-        m_selftest = SelfTest::start(*selftest, m_dock->view(), m_channel->key(), m_emitter);
-        m_channel->add_observer(m_selftest.get());
-        m_popups.set_observer(m_selftest.get());
-    }
+    if (m_probe)
+        m_probe->attach({ m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups });
 
     if (m_context.hooks.before_dock_shown)
-        m_context.hooks.before_dock_shown();
+        m_context.hooks.before_dock_shown(os::kNoWindow);
     m_dock->load(page_url(wanted.page));
     m_dock->show();
     if (m_context.hooks.after_dock_shown)
@@ -196,22 +189,24 @@ int GuiApp::run()
     g_source_remove(interrupt);
     g_source_remove(terminate);
 
-    // The run loop has ended, whichever way: the reservation goes (again, if a close already
-    // released it), then everything that could still call into the page is taken down.
-    if (m_context.hooks.release_app_bar)
-        m_context.hooks.release_app_bar();
+    // The run loop has ended, whichever way: the dock's work ends (again, if a close already
+    // ended it) before the pools are joined, then everything that could still call into the page
+    // is taken down.
+    if (m_context.hooks.way_out)
+        m_context.hooks.way_out();
     m_scripts->detach();
-    m_selftest.reset();
+    if (m_probe)
+        m_probe->detach();
     m_channel.reset();
     m_executor.reset();
-    m_context.shell = nullptr;
+    m_context.dock.window_control = nullptr;
     m_dock.reset();
     return m_exit_code;
 }
 
-}  // namespace
+} // namespace
 
-int run_gui(const std::vector<std::string>& args, std::ostream& err)
+int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockProbe* probe)
 {
     auto options = parse_gui_args(args);
     if (!options) {
@@ -228,8 +223,17 @@ int run_gui(const std::vector<std::string>& args, std::ostream& err)
         return kExitCommandFailed;
     }
     g_set_application_name("NimbraDock");
-    GuiApp app(std::move(*desktop), args);
+    GuiApp app(std::move(*desktop), args, probe);
     return app.run();
 }
 
-}  // namespace nimbradock
+} // namespace nimbradock::shell::gtk
+
+namespace nimbradock {
+
+int run_gui(const std::vector<std::string>& args, std::ostream& err)
+{
+    return shell::gtk::run_gtk_dock(args, err, nullptr);
+}
+
+} // namespace nimbradock

@@ -21,12 +21,12 @@ void free_task(gpointer data) noexcept
     delete static_cast<std::function<void()>*>(data);
 }
 
-}  // namespace
+} // namespace
 
 void run_on_main_thread(std::function<void()> task)
 {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-        free_task);
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), free_task);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

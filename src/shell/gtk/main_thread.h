@@ -9,4 +9,4 @@ namespace nimbradock::shell::gtk {
 // from the run loop's next iteration. Tasks posted after the run loop has ended never run.
 void run_on_main_thread(std::function<void()> task);
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

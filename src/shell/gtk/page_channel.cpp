@@ -20,8 +20,8 @@ std::string main_world_script()
   'use strict';
   if (window.webkit !== undefined) return;
   const post = (message) => {
-    document.dispatchEvent(new CustomEvent(')js" +
-        std::string(kBridgeEvent) + R"js(', { detail: String(message) }));
+    document.dispatchEvent(new CustomEvent(')js"
+        + std::string(kBridgeEvent) + R"js(', { detail: String(message) }));
   };
   const handlers = Object.freeze({ nimbradock: Object.freeze({ postMessage: post }) });
   Object.defineProperty(window, 'webkit', { value: Object.freeze({ messageHandlers: handlers }) });
@@ -34,8 +34,8 @@ std::string bridge_world_script()
 {
     return R"js((() => {
   'use strict';
-  if (location.origin !== ')js" +
-        std::string(kPageOrigin) + R"js(') return;
+  if (location.origin !== ')js"
+        + std::string(kPageOrigin) + R"js(') return;
   const handler = window.webkit.messageHandlers.nimbradock;
   let key = null;
   const held = [];
@@ -48,8 +48,8 @@ std::string bridge_world_script()
     },
     state() { return JSON.stringify({ locked: key === null, held: held.length }); },
   }) });
-  document.addEventListener(')js" +
-        std::string(kBridgeEvent) + R"js(', (event) => {
+  document.addEventListener(')js"
+        + std::string(kBridgeEvent) + R"js(', (event) => {
     if (typeof event.detail !== 'string') return;
     if (key === null) held.push(event.detail);
     else send(event.detail);
@@ -61,20 +61,22 @@ std::string bridge_world_script()
 void add_top_frame_script(WebKitUserContentManager* manager, const std::string& source, const char* world)
 {
     const std::string allow = std::string(kPageOrigin) + "/*";
-    const gchar* const allow_list[] = {allow.c_str(), nullptr};
+    const gchar* const allow_list[] = { allow.c_str(), nullptr };
     WebKitUserScript* script = world
         ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr)
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr)
         : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
 
-}  // namespace
+} // namespace
 
 PageChannel::PageChannel(Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts)
-    : m_dispatcher(dispatcher), m_facilities(facilities), m_scripts(std::move(scripts))
+    : m_dispatcher(dispatcher)
+    , m_facilities(facilities)
+    , m_scripts(std::move(scripts))
 {
 }
 
@@ -90,7 +92,8 @@ void PageChannel::install(WebKitUserContentManager* manager)
     add_top_frame_script(manager, main_world_script(), nullptr);
     add_top_frame_script(manager, bridge_world_script(), kBridgeWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName, kBridgeWorld);
-    m_handler_id = g_signal_connect(manager, "script-message-received::nimbradock", G_CALLBACK(on_script_message), this);
+    m_handler_id
+        = g_signal_connect(manager, "script-message-received::nimbradock", G_CALLBACK(on_script_message), this);
 }
 
 void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept
@@ -127,8 +130,8 @@ void PageChannel::receive(std::string_view text)
         // Whichever view said hello, the key goes to the dock view's bridge only.
         for (ChannelObserver* observer : m_observers)
             observer->bridge_hello();
-        m_scripts->post("globalThis.__nimbradockBridge && globalThis.__nimbradockBridge.unlock(" +
-                js_literal(Json(m_key)) + ");",
+        m_scripts->post(
+            "globalThis.__nimbradockBridge && globalThis.__nimbradockBridge.unlock(" + js_literal(Json(m_key)) + ");",
             kBridgeWorld);
         return;
     }
@@ -180,4 +183,4 @@ void PageChannel::send_reply(const std::string& command, const Json& id, const C
         observer->reply_sent(command, id, result);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -22,7 +22,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/dispatcher.h"
+#include "channel/dispatcher.h"
 #include "shell/bridge_message.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/shell_commands.h"
@@ -38,10 +38,10 @@ inline constexpr std::string_view kBridgeEvent = "nimbradock-bridge-message";
 class ChannelObserver {
 public:
     virtual ~ChannelObserver() = default;
-    virtual void bridge_hello() {}
-    virtual void command_accepted(const BridgeMessage&) {}
-    virtual void reply_sent(std::string_view /*command*/, const Json& /*id*/, const CommandResult&) {}
-    virtual void message_refused(std::string_view /*uri*/, std::string_view /*reason*/) {}
+    virtual void bridge_hello() { }
+    virtual void command_accepted(const BridgeMessage&) { }
+    virtual void reply_sent(std::string_view /*command*/, const Json& /*id*/, const CommandResult&) { }
+    virtual void message_refused(std::string_view /*uri*/, std::string_view /*reason*/) { }
 };
 
 class PageChannel : public std::enable_shared_from_this<PageChannel> {
@@ -60,8 +60,8 @@ public:
     const std::string& key() const { return m_key; }
 
 private:
-    static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result,
-        gpointer self) noexcept;
+    static void on_script_message(
+        WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self) noexcept;
     void receive(std::string_view text);
     void receive_command(const std::string& uri, const KeyedMessage& envelope);
     void refuse(std::string_view uri, std::string_view reason);
@@ -76,4 +76,4 @@ private:
     std::vector<ChannelObserver*> m_observers;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -21,8 +21,8 @@ void PageScripts::run(const std::string& script, const char* world)
 {
     if (!m_view || !is_page_origin(page_uri()))
         return;
-    webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()), world, nullptr,
-        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(
+        m_view, script.data(), static_cast<gssize>(script.size()), world, nullptr, nullptr, nullptr, nullptr);
 }
 
 void PageEmitter::emit(std::string_view event, const nlohmann::ordered_json& payload)
@@ -30,4 +30,4 @@ void PageEmitter::emit(std::string_view event, const nlohmann::ordered_json& pay
     m_scripts->post(event_script(event, payload));
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "lib/event_emitter.h"
+#include "channel/event_emitter.h"
 
 namespace nimbradock::shell::gtk {
 
@@ -29,17 +29,20 @@ public:
 private:
     void run(const std::string& script, const char* world);
 
-    WebKitWebView* m_view = nullptr;  // main thread only
+    WebKitWebView* m_view = nullptr; // main thread only
 };
 
 // Pushes native events to the page as window.__nimbradock.emit(event, payload).
 class PageEmitter final : public EventEmitter {
 public:
-    explicit PageEmitter(std::shared_ptr<PageScripts> scripts) : m_scripts(std::move(scripts)) {}
+    explicit PageEmitter(std::shared_ptr<PageScripts> scripts)
+        : m_scripts(std::move(scripts))
+    {
+    }
     void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
 
 private:
     std::shared_ptr<PageScripts> m_scripts;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -29,10 +29,10 @@ void on_ready_to_show(WebKitWebView* view, gpointer data) noexcept
     auto* popup = static_cast<Popup*>(data);
     if (popup->window)
         return;
-    GdkRectangle geometry{};
+    GdkRectangle geometry {};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     const PopupPlacement placement = popup_placement(
-        WindowRect{.x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height},
+        WindowRect { .x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height },
         popup->opener);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -69,7 +69,7 @@ void free_popup(gpointer data) noexcept
     delete static_cast<Popup*>(data);
 }
 
-}  // namespace
+} // namespace
 
 void PopupWindows::attach(WebKitWebView* opener)
 {
@@ -88,8 +88,9 @@ GtkWidget* PopupWindows::on_create(WebKitWebView* opener, WebKitNavigationAction
 
 GtkWidget* PopupWindows::create_popup(WebKitWebView* opener)
 {
-    auto* popup = new Popup{.observer = m_observer, .label = m_counter.next_label(),
-        .opener = window_rect_of(opener), .window = nullptr};
+    auto* popup = new Popup {
+        .observer = m_observer, .label = m_counter.next_label(), .opener = window_rect_of(opener), .window = nullptr
+    };
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     if (!view) {
         delete popup;
@@ -103,4 +104,4 @@ GtkWidget* PopupWindows::create_popup(WebKitWebView* opener)
     return GTK_WIDGET(view);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -33,4 +33,4 @@ private:
     Observer* m_observer = nullptr;
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

@@ -25,11 +25,12 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* err
     return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 bool trace_requested()
 {
-    const char* value = std::getenv("NIMBRADOCK_TRACE");
+    // Read on the main thread at start-up, before any other thread could change the environment.
+    const char* value = std::getenv("NIMBRADOCK_TRACE"); // NOLINT(concurrency-mt-unsafe)
     return value && std::string(value) == "1";
 }
 
@@ -57,4 +58,4 @@ void TraceLog::watch_loads(WebKitWebView* view)
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
 }
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

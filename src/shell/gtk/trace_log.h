@@ -19,4 +19,4 @@ public:
     void watch_loads(WebKitWebView* view);
 };
 
-}  // namespace nimbradock::shell::gtk
+} // namespace nimbradock::shell::gtk

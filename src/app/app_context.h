@@ -1,0 +1,46 @@
+#pragma once
+// Everything one process (or one command-line invocation, or one test) works with: the desktop,
+// the event emitter, the pools, the window model and the dock. Command bodies reach only the
+// part they use.
+
+#include <functional>
+
+#include "channel/background_threads.h"
+#include "channel/event_emitter.h"
+#include "channel/executor.h"
+#include "dock/dock_context.h"
+#include "os/desktop.h"
+#include "window_model/window_model.h"
+
+namespace nimbradock {
+
+// Points in the life of the GUI process where the shell hands over to the modules that own the
+// behaviour (dock placement and its screen reservation, the window watcher). Each stays empty
+// until its owner sets it; the shell calls those that are set, on the main thread.
+struct ShellHooks {
+    // The dock window exists and is about to be shown; it becomes the window the dock commands act on.
+    std::function<void(os::WindowHandle)> before_dock_shown;
+    std::function<void()> after_dock_shown; // start of background work
+    std::function<void()> dock_scale_changed; // the dock window's scale factor changed
+    // Every way out (window closed or destroyed, run loop ended, tray Quit, a stop signal), before
+    // the pools are joined: background work ends and the reservation goes.
+    std::function<void()> way_out;
+};
+
+struct AppContext {
+    AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_);
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    os::Desktop& desktop;
+    EventEmitter& events;
+    Executor& executor;
+    // The capture sizes thumbnails by the dock's bar thickness, read when it captures.
+    wm::WindowModel windows;
+    DockContext dock;
+    ShellHooks hooks;
+    // Declared last: its threads use everything above and are joined before it goes.
+    BackgroundThreads background;
+};
+
+} // namespace nimbradock

@@ -1,0 +1,15 @@
+#include "app/command_bindings.h"
+
+#include "dock/placement_commands.h"
+#include "window_model/window_commands.h"
+
+namespace nimbradock {
+
+void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
+{
+    wm::bind_window_commands(dispatcher, app.windows);
+    bind_placement_commands(dispatcher, app.dock);
+    bind_sign_in_commands(dispatcher, app.executor);
+}
+
+} // namespace nimbradock

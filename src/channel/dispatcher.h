@@ -1,0 +1,54 @@
+#pragma once
+// The one command handler: matches the name against the command table, decodes the arguments,
+// runs the body on the main thread or the worker pool, and delivers the result or error text.
+// Bodies are bound by the modules that own them; each captures the context it works with.
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "channel/command_table.h"
+#include "channel/executor.h"
+
+namespace nimbradock {
+
+using CommandResult = std::expected<Json, std::string>;
+using CommandBody = std::function<CommandResult(const Args&)>;
+
+class Dispatcher {
+public:
+    using Reply = std::function<void(CommandResult)>;
+
+    // Worker commands run on `executor`'s worker pool.
+    explicit Dispatcher(Executor& executor);
+
+    // Gives a command of the table its body. Commands without one answer "not implemented: NAME".
+    void bind(std::string_view name, CommandBody body);
+    // Binds a body that works with `context`, which must outlive the dispatcher.
+    template<typename Context>
+    void bind(std::string_view name, CommandResult (*body)(const Args&, Context&), Context& context)
+    {
+        bind(name, [body, &context](const Args& args) { return body(args, context); });
+    }
+    bool is_bound(std::string_view name) const;
+
+    // Called on the main thread. Main commands reply before this returns; worker commands reply
+    // later from a worker thread (the caller marshals the reply where it needs it).
+    void dispatch(std::string_view name, const Json& args, Reply reply);
+
+    // Dispatches and waits for the reply. For callers that are not the GUI's main thread.
+    CommandResult call(std::string_view name, const Json& args);
+
+private:
+    CommandResult run(const CommandEntry& command, const Json& args) noexcept;
+
+    Executor& m_executor;
+    std::map<std::string, CommandBody, std::less<>> m_bodies;
+};
+
+// The failure the shell gives for a name outside the table.
+std::string unknown_command_error(std::string_view name);
+
+} // namespace nimbradock

@@ -1,0 +1,40 @@
+#pragma once
+// What the dock's functions work with: the desktop, the window model's elevation rule, the pools,
+// the dock's state, the shell's hand on the dock window and the threads of the delayed work.
+
+#include "channel/background_threads.h"
+#include "channel/executor.h"
+#include "dock/dock_state.h"
+#include "os/desktop.h"
+#include "window_model/discovery.h"
+
+namespace nimbradock {
+
+// What only the GUI shell can do to the dock window. The command line has none.
+class DockWindowControl {
+public:
+    virtual ~DockWindowControl() = default;
+    // Asks the dock window to close; the run loop ends when it is gone.
+    virtual void close_dock_window() = 0;
+    virtual void minimize_dock_window() = 0;
+};
+
+struct DockContext {
+    DockContext(os::Desktop& desktop_, wm::Discovery& discovery_, Executor& executor_, BackgroundThreads& background_)
+        : desktop(desktop_)
+        , discovery(discovery_)
+        , executor(executor_)
+        , background(background_)
+    {
+    }
+
+    os::Desktop& desktop;
+    wm::Discovery& discovery;
+    Executor& executor;
+    // The delayed refits and the desktop-icon job; joined before the state they use goes.
+    BackgroundThreads& background;
+    DockState state;
+    DockWindowControl* window_control = nullptr;
+};
+
+} // namespace nimbradock
