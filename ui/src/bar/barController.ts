@@ -13,7 +13,8 @@ import {
   type PointerInfo,
   type SplitDragHandler,
 } from './barWindow';
-import { atDockEdge, moved, overlayOffset, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
+import { overlayFrame } from '../split/geometry';
+import { atDockEdge, moved, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
 import { cardWindows, ctrlClick, emptySelection, keepPresent, selectable, shiftClick, type SelectionNotice } from './selection';
 
 export * from './barWindow';
@@ -269,7 +270,8 @@ export class BarController extends BarWindow {
 
   private overlayShift(): { x: number; y: number } {
     const m = this.metrics();
-    return overlayOffset(this.position(), { width: m.innerWidth, height: m.innerHeight }, { width: m.availWidth, height: m.availHeight });
+    const frame = overlayFrame(this.position(), { width: m.innerWidth, height: m.innerHeight }, { width: m.availWidth, height: m.availHeight });
+    return { x: frame.offsetX, y: frame.offsetY };
   }
 
   private startMerge(gesture: Gesture, pointer: PointerInfo): void {
