@@ -7,7 +7,6 @@ import type { DockServices } from './bar/context';
 import { hasPanel } from './bar/panels';
 import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
-import { shownCard } from './model';
 import { dockWindow, invoke, listen } from './native';
 import { DockStore } from './state/dockStore';
 import { startLayoutSaver } from './state/layoutSaver';
@@ -65,10 +64,7 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         if (!services) return undefined;
         const { sync } = services;
         const stopWatchers = await sync.startWatchers(listen);
-        const stopLockShortcut = await listen('shortcut-lock-view', () => {
-          const card = shownCard(store.get());
-          if (card) void sync.toggleLock(card, true);
-        });
+        const stopLockShortcut = await listen('shortcut-lock-view', () => void sync.toggleShownLock());
         return () => {
           stopWatchers();
           stopLockShortcut();
