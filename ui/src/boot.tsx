@@ -34,7 +34,7 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const { bar, sync } = created;
         bar.panelAvailable = hasPanel;
         services = created;
-        cleanups.push(bar.attach());
+        cleanups.push(bar.attach(), created.split.attach(), created.launcher.attach());
         cleanups.push(startLayoutSaver(store, storage, () => sync.initialSyncDone));
         // Language and root element follow the settings before every render.
         applyRootElement(rootElement, settings.get());
@@ -70,7 +70,7 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
           stopLockShortcut();
         };
       },
-      subscribeLauncherShortcut: () => listen('shortcut-open-launcher', () => services?.bar.togglePanel('launcher')),
+      subscribeLauncherShortcut: () => listen('shortcut-open-launcher', (payload) => services?.launcher.onShortcut(payload === true)),
     },
     { storage, suppressAnimations: (ms) => services?.bar.suppressAnimations(ms) },
   );

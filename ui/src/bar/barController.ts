@@ -335,10 +335,15 @@ export class BarController extends BarWindow {
     // Without the split module a drop changes nothing and returns the bar to its size.
     this.suppressAnimations(500);
     this.set({ splitDrag: null });
-    this.sync.covered = false;
-    this.send('dock_manager_to_top', this.placementArgs());
+    this.returnToBar();
     this.suppressAnimations(260);
     this.sync.flushDeferred();
+  }
+
+  /** The dock stops counting as covered and returns from the full-screen overlay to its bar. */
+  returnToBar(): void {
+    this.sync.covered = false;
+    this.send('dock_manager_to_top', this.placementArgs());
   }
 
   /** Cancel: pointer cancel, focus loss, a new press. */
@@ -347,8 +352,7 @@ export class BarController extends BarWindow {
     this.suppressAnimations(360);
     this.set({ splitDrag: null });
     if (!this.isOccupied()) {
-      this.sync.covered = false;
-      this.send('dock_manager_to_top', this.placementArgs());
+      this.returnToBar();
       this.suppressAnimations(240);
     }
     this.sync.flushDeferred();
