@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import type { DockServices } from './bar/context';
 import { hasPanel } from './bar/panels';
+import { registerLauncherPanel } from './launcher/Launcher';
 import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
 import { dockWindow, invoke, listen } from './native';
@@ -21,6 +22,7 @@ export interface BootedView {
 }
 
 export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage()): BootedView {
+  registerLauncherPanel();
   const store = new DockStore();
   const locks = new LockBook(storage);
   let services: DockServices | null = null;
