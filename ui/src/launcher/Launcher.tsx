@@ -138,8 +138,8 @@ export function Launcher() {
                 <section className="launch-section">
                   <div className="launch-section-title">{t('launch.recent')}</div>
                   <div className="launch-buttons">
-                    {state.recent.map((entry) => (
-                      <button key={entry.cmd} type="button" className="preset-btn launch-recent-btn" title={entry.cmd} onClick={() => launcher.launch(entry)}>
+                    {state.recent.map((entry, i) => (
+                      <button key={`${i}:${entry.cmd}`} type="button" className="preset-btn launch-recent-btn" title={entry.cmd} onClick={() => launcher.launch(entry)}>
                         <EntryIcon cmd={entry.cmd} size={18} icons={state.icons} />
                         <span>{entry.name}</span>
                       </button>
@@ -166,7 +166,7 @@ export function Launcher() {
               if (selected) classes.push('selected');
               return (
                 <div
-                  key={row.kind === 'window' ? `w${row.window.hwnd}` : `${row.kind}:${row.entry.cmd}`}
+                  key={row.kind === 'window' ? `w${row.window.hwnd}` : `${i}:${row.kind}:${row.entry.cmd}`}
                   className={classes.join(' ')}
                   data-launch-index={i}
                   role="option"

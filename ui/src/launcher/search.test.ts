@@ -139,5 +139,6 @@ describe('selection and icons', () => {
     expect(entryIcon('C:\\a.lnk', { 'C:\\a.lnk': 'data:image/png;base64,AA' })).toEqual({ kind: 'image', src: 'data:image/png;base64,AA' });
     expect(entryIcon('NOTEPAD', {})).toEqual({ kind: 'emoji', emoji: '\u{1F4DD}' });
     expect(entryIcon('C:\\b.lnk', {})).toEqual({ kind: 'generic' });
+    expect(entryIcon('constructor', {})).toEqual({ kind: 'generic' });
   });
 });

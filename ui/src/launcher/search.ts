@@ -137,8 +137,9 @@ export type EntryIcon = { kind: 'image'; src: string } | { kind: 'emoji'; emoji:
 
 /** The fetched image; else a quick-launch command's emoji; else the generic application icon. */
 export function entryIcon(cmd: string, icons: Readonly<Record<string, string>>): EntryIcon {
-  const src = icons[cmd];
-  if (src) return { kind: 'image', src };
+  // Any text can be a command ("constructor" too): only the map's own entries are icons.
+  const src = Object.prototype.hasOwnProperty.call(icons, cmd) ? icons[cmd] : undefined;
+  if (typeof src === 'string' && src !== '') return { kind: 'image', src };
   const emoji = quickLaunchEmoji(cmd);
   return emoji ? { kind: 'emoji', emoji } : { kind: 'generic' };
 }
