@@ -1,5 +1,5 @@
-// The page: the bar, the notice banner, the context menu, the merge drag layer and the panel
-// slot, over a transparent background.
+// The page: the bar, the notice banner, the context menu, the merge drag layer, the split drop
+// overlay and the panel slot, over a transparent background.
 import { useEffect, useState } from 'react';
 import { ContextMenu } from './bar/ContextMenu';
 import { DockContext, type DockServices } from './bar/context';
@@ -7,6 +7,7 @@ import { DockBar } from './bar/DockBar';
 import { MergeDragLayer } from './bar/MergeDragLayer';
 import { NoticeBanner } from './bar/NoticeBanner';
 import { PanelSlot } from './bar/panels';
+import { SplitOverlay } from './split/SplitOverlay';
 import { t } from './i18n';
 import { desktopKind } from './native';
 
@@ -32,6 +33,7 @@ export function App({ services }: { services: DockServices }) {
       <NoticeBanner />
       <ContextMenu />
       <MergeDragLayer />
+      <SplitOverlay />
       <PanelSlot />
     </DockContext.Provider>
   );

@@ -5,9 +5,9 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import type { DockServices } from './bar/context';
 import { hasPanel } from './bar/panels';
+import { registerLauncherPanel } from './launcher/Launcher';
 import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
-import { shownCard } from './model';
 import { dockWindow, invoke, listen } from './native';
 import { DockStore } from './state/dockStore';
 import { startLayoutSaver } from './state/layoutSaver';
@@ -22,6 +22,7 @@ export interface BootedView {
 }
 
 export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage()): BootedView {
+  registerLauncherPanel();
   const store = new DockStore();
   const locks = new LockBook(storage);
   let services: DockServices | null = null;
@@ -35,7 +36,7 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const { bar, sync } = created;
         bar.panelAvailable = hasPanel;
         services = created;
-        cleanups.push(bar.attach());
+        cleanups.push(bar.attach(), created.split.attach(), created.launcher.attach());
         cleanups.push(startLayoutSaver(store, storage, () => sync.initialSyncDone));
         // Language and root element follow the settings before every render.
         applyRootElement(rootElement, settings.get());
@@ -65,16 +66,13 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         if (!services) return undefined;
         const { sync } = services;
         const stopWatchers = await sync.startWatchers(listen);
-        const stopLockShortcut = await listen('shortcut-lock-view', () => {
-          const card = shownCard(store.get());
-          if (card) void sync.toggleLock(card, true);
-        });
+        const stopLockShortcut = await listen('shortcut-lock-view', () => void sync.toggleShownLock());
         return () => {
           stopWatchers();
           stopLockShortcut();
         };
       },
-      subscribeLauncherShortcut: () => listen('shortcut-open-launcher', () => services?.bar.togglePanel('launcher')),
+      subscribeLauncherShortcut: () => listen('shortcut-open-launcher', (payload) => services?.launcher.onShortcut(payload === true)),
     },
     { storage, suppressAnimations: (ms) => services?.bar.suppressAnimations(ms) },
   );

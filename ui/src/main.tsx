@@ -1,6 +1,8 @@
 import { createRoot } from 'react-dom/client';
 import './app.css';
 import './bar/bar.css';
+import './split/split.css';
+import './launcher/launcher.css';
 import { NoChannel } from './App';
 import { bootView } from './boot';
 import { setLanguage } from './i18n';

@@ -20,7 +20,7 @@ import { motion } from 'motion/react';
 import type { ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, shownCard, stripCards, type LayoutVariant } from '../model';
-import { isLightColor, viewKey } from '../state/settings';
+import { isLightColor } from '../state/settings';
 import { cardWindows } from './selection';
 import { useBarState, useModel, useServices, useSettings } from './context';
 
@@ -73,13 +73,9 @@ export function ContextMenu() {
     bar.closeMenu();
     void sync.minimiseShown();
   };
-  const changeLayout = (next: { variant?: LayoutVariant; rotate?: boolean }) => {
+  const changeLayout = (change: { variant: LayoutVariant } | { rotate: true }) => {
     bar.closeMenu();
-    const key = viewKey(members.map((m) => m.hwnd));
-    sync.locks.geometryCache.delete(key);
-    sync.locks.remove(key);
-    store.dispatch({ type: 'SET_VIEW_LAYOUT', hwnd: card.hwnd, ...next });
-    if (isShown) void sync.retile();
+    sync.changeLayout(card, isShown, change);
   };
   const chooseVariant = (choice: LayoutVariant, current: boolean) => {
     if (current) bar.closeMenu();
@@ -87,8 +83,7 @@ export function ContextMenu() {
   };
   const toggleSplit2 = () => {
     bar.closeMenu();
-    store.dispatch({ type: 'TOGGLE_SPLIT2_ORIENTATION', hwnd: card.hwnd });
-    if (isShown) void sync.retile();
+    sync.toggleSplit2(card, isShown);
   };
 
   const classes = ['dock-context-menu', `pos-${menu.position}`];

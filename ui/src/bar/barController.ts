@@ -13,7 +13,8 @@ import {
   type PointerInfo,
   type SplitDragHandler,
 } from './barWindow';
-import { atDockEdge, moved, overlayOffset, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
+import { overlayFrame } from '../split/geometry';
+import { atDockEdge, moved, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
 import { cardWindows, ctrlClick, emptySelection, keepPresent, selectable, shiftClick, type SelectionNotice } from './selection';
 
 export * from './barWindow';
@@ -269,7 +270,8 @@ export class BarController extends BarWindow {
 
   private overlayShift(): { x: number; y: number } {
     const m = this.metrics();
-    return overlayOffset(this.position(), { width: m.innerWidth, height: m.innerHeight }, { width: m.availWidth, height: m.availHeight });
+    const frame = overlayFrame(this.position(), { width: m.innerWidth, height: m.innerHeight }, { width: m.availWidth, height: m.availHeight });
+    return { x: frame.offsetX, y: frame.offsetY };
   }
 
   private startMerge(gesture: Gesture, pointer: PointerInfo): void {
@@ -333,10 +335,15 @@ export class BarController extends BarWindow {
     // Without the split module a drop changes nothing and returns the bar to its size.
     this.suppressAnimations(500);
     this.set({ splitDrag: null });
-    this.sync.covered = false;
-    this.send('dock_manager_to_top', this.placementArgs());
+    this.returnToBar();
     this.suppressAnimations(260);
     this.sync.flushDeferred();
+  }
+
+  /** The dock stops counting as covered and returns from the full-screen overlay to its bar. */
+  returnToBar(): void {
+    this.sync.covered = false;
+    this.send('dock_manager_to_top', this.placementArgs());
   }
 
   /** Cancel: pointer cancel, focus loss, a new press. */
@@ -345,8 +352,7 @@ export class BarController extends BarWindow {
     this.suppressAnimations(360);
     this.set({ splitDrag: null });
     if (!this.isOccupied()) {
-      this.sync.covered = false;
-      this.send('dock_manager_to_top', this.placementArgs());
+      this.returnToBar();
       this.suppressAnimations(240);
     }
     this.sync.flushDeferred();

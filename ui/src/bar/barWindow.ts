@@ -316,6 +316,20 @@ export class BarWindow {
     this.shrinkDock();
   }
 
+  /**
+   * Closes a panel with the shrink one frame later, unless a newer enlarge or shrink has started
+   * by then (the launcher's close).
+   */
+  dismissPanel(kind: PanelKind): void {
+    if (this.snapshot.panel !== kind) return;
+    const seq = ++this.expandSeq;
+    this.suppressAnimations(360);
+    this.set({ panel: null });
+    this.afterFrames(1, () => {
+      if (seq === this.expandSeq) this.shrinkDock();
+    });
+  }
+
   togglePanel(kind: PanelKind): void {
     if (this.snapshot.panel === kind) this.closePanel();
     else this.openPanel(kind);

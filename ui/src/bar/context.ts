@@ -1,6 +1,8 @@
 // The page's controllers as React sees them, and hooks that re-render on their changes.
 import { createContext, useContext, useSyncExternalStore } from 'react';
+import type { LauncherController } from '../launcher/launcherController';
 import type { DockModel } from '../model';
+import type { SplitDragController } from '../split/splitDrag';
 import type { DockStore } from '../state/dockStore';
 import type { Settings } from '../state/settings';
 import type { SettingsStore } from '../state/settingsStore';
@@ -14,6 +16,8 @@ export interface DockServices {
   store: DockStore;
   settings: SettingsStore;
   locks: LockBook;
+  split: SplitDragController;
+  launcher: LauncherController;
 }
 
 export const DockContext = createContext<DockServices | null>(null);

@@ -1,6 +1,6 @@
 // The bar's geometry rules, as pure functions: swipe pull and arming, the context
 // menu placement, the notice placement with its toast rectangle, the split-drag start test
-// that also arms a merge drag, and the overlay mapping of a merge drag.
+// that also arms a merge drag, and the fan of a merge drag.
 import type { DockPosition } from '../state/settings';
 
 /** "Moved" means 6 px or more, straight-line distance. */
@@ -167,20 +167,6 @@ export function noticePlacement(
 }
 
 // ---- Merge drag -----------------------------------------------------------------------------
-
-/** Offset of the bar window inside the full-screen overlay (the split drag's mapping). */
-export function overlayOffset(
-  position: DockPosition,
-  inner: { width: number; height: number },
-  available: { width: number; height: number },
-): { x: number; y: number } {
-  const W = inner.width < available.width - 40 ? available.width : inner.width;
-  const H = inner.height < available.height - 40 ? available.height : inner.height;
-  return {
-    x: position === 'right' && W - inner.width > 40 ? W - inner.width : 0,
-    y: position === 'bottom' && H - inner.height > 40 ? H - inner.height : 0,
-  };
-}
 
 /** Card i of n in the fan at the pointer. */
 export function fanPose(i: number, n: number, armed: boolean): { x: number; y: number; rotate: number; scale: number } {

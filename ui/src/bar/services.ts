@@ -1,6 +1,9 @@
 // The page's controllers wired together: the synchronisation asks the bar for what it needs
 // (notices, shrinking the dock window, open menus and panels, the split drag, the refresh
-// control, "Open last"), and the bar starts operations through the synchronisation.
+// control, "Open last"), and the bar starts operations through the synchronisation. The split
+// drag and the launcher build on both.
+import { LauncherController } from '../launcher/launcherController';
+import { SplitDragController } from '../split/splitDrag';
 import type { DockStore } from '../state/dockStore';
 import type { SettingsStore } from '../state/settingsStore';
 import type { KeyValueStorage } from '../state/storage';
@@ -18,6 +21,7 @@ export interface ServiceOptions {
   isDockMinimized?: () => Promise<boolean>;
   frame?: (callback: () => void) => void;
   metrics?: () => WindowMetrics;
+  focusDock?: () => Promise<unknown>;
 }
 
 export function createDockServices(options: ServiceOptions): DockServices {
@@ -48,5 +52,7 @@ export function createDockServices(options: ServiceOptions): DockServices {
     ...(options.frame ? { frame: options.frame } : {}),
     ...(options.metrics ? { metrics: options.metrics } : {}),
   });
-  return { bar, sync, store, settings, locks };
+  const split = new SplitDragController({ bar, store, settings, sync });
+  const launcher = new LauncherController({ invoke, bar, store, sync, storage, ...(options.focusDock ? { focusDock: options.focusDock } : {}) });
+  return { bar, sync, store, settings, locks, split, launcher };
 }

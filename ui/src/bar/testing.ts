@@ -8,7 +8,7 @@ import { resetTransport } from '../native/transport';
 import { DockStore } from '../state/dockStore';
 import type { Settings } from '../state/settings';
 import { SettingsStore } from '../state/settingsStore';
-import { memoryStorage } from '../state/storage';
+import { memoryStorage, type KeyValueStorage } from '../state/storage';
 import { SETTINGS_STORAGE_KEY } from '../state/settings';
 import { LockBook } from '../sync/locks';
 import type { BarController, WindowMetrics } from './barController';
@@ -17,6 +17,7 @@ import type { DockServices } from './context';
 
 export interface BarHarness extends DockServices {
   desktop: FakeDesktop;
+  storage: KeyValueStorage;
   frames: Array<() => void>;
   runFrames(count?: number): void;
   metrics: WindowMetrics;
@@ -46,16 +47,30 @@ export function barHarness(windows: Array<Partial<WindowInfo> & { hwnd: number }
   const locks = new LockBook(storage);
   const services: { bar?: BarController } = {};
   const settings = new SettingsStore({ storage, suppressAnimations: (ms) => services.bar?.suppressAnimations(ms) });
-  const { bar, sync } = createDockServices({ invoke, store, settings, storage, locks, frame: (callback) => frames.push(callback), metrics: () => metrics });
+  const { bar, sync, split, launcher } = createDockServices({
+    invoke,
+    store,
+    settings,
+    storage,
+    locks,
+    frame: (callback) => frames.push(callback),
+    metrics: () => metrics,
+    focusDock: () => invoke('shell:window_focus', {}),
+  });
   services.bar = bar;
   bar.attach();
+  split.attach();
+  launcher.attach();
   return {
     bar,
     sync,
+    split,
+    launcher,
     store,
     settings,
     locks,
     desktop,
+    storage,
     frames,
     metrics,
     runFrames(count = 1) {

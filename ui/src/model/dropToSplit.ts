@@ -21,7 +21,7 @@ function quarterIndex(slot: string): number {
   return LEFT_SIDE.has(slot) ? (top ? 0 : 1) : top ? 2 : 3;
 }
 
-interface Placement {
+export interface Placement {
   windows: DockEntry[];
   split2?: Split2Orientation;
   variant?: LayoutVariant;
@@ -30,7 +30,8 @@ interface Placement {
 
 const insertAt = <T>(list: readonly T[], index: number, item: T): T[] => [...list.slice(0, index), item, ...list.slice(index)];
 
-function place(shown: DockEntry[], d: DockEntry, slot: DropSlot, split2: Split2Orientation, variant: LayoutVariant): Placement {
+/** Where every window goes when `d` is dropped on `slot` of the shown view (the drop-zone overlay shows it too). */
+export function placeDrop(shown: readonly DockEntry[], d: DockEntry, slot: DropSlot, split2: Split2Orientation, variant: LayoutVariant): Placement {
   const left = LEFT_SIDE.has(slot);
   const top = TOP_SIDE.has(slot);
   const [a1, a2, a3] = shown as [DockEntry, DockEntry, DockEntry];
@@ -89,7 +90,7 @@ export function dropToSplit(model: DockModel, draggedHwnd: number, dropSlot: Dro
 
   const dragged: DockEntry = { ...card, is_minimized: false };
   const slotBefore = matchingSlot(model);
-  const placement = place(model.tiledWindows, dragged, dropSlot, model.split2Orientation, model.split3Variant);
+  const placement = placeDrop(model.tiledWindows, dragged, dropSlot, model.split2Orientation, model.split3Variant);
   const displaced = placement.displaced;
 
   const cards = [...model.dockWindows];

@@ -5,5 +5,6 @@ export { saveLayout, restoreLayout, type RestoredLayout } from './layout';
 export { removeFromShown, rotateOrder } from './removal';
 export { nextSyntheticId, resetSyntheticIds, setGroupTitleFormatter, groupTitle, cardTitle } from './groups';
 export type { DockAction, DockActionType } from './actions';
+export { placeDrop } from './dropToSplit';
 export type { DropSlot } from './dropToSplit';
 export type { DockModel, DockEntry, AloneSlot, CardFlash, LayoutVariant, Split2Orientation } from './types';

@@ -1,5 +1,6 @@
-// The demo desktop of the dev server: a few windows with pictures behind the fake bridge.
-import { FakeDesktop } from './fakeDesktop';
+// The demo desktop of the dev server: a few windows with pictures and a Start menu behind the
+// fake bridge.
+import { FakeDesktop, type FakeProgram } from './fakeDesktop';
 
 export const DEMO_WINDOWS = [
   { hwnd: 101, title: 'Visual Studio Code — nimbradock', process_name: 'Code.exe', is_active: true },
@@ -9,6 +10,23 @@ export const DEMO_WINDOWS = [
   { hwnd: 105, title: 'Slack — #dock-team', process_name: 'slack.exe' },
   { hwnd: 106, title: 'Explorer — Downloads', process_name: 'explorer.exe', exe_path: 'C:\\Windows\\explorer.exe' },
   { hwnd: 107, title: 'Registry Editor', process_name: 'regedit.exe', is_elevated: true },
+];
+
+const START_MENU = 'C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs';
+const shortcut = (name: string, process_name: string, exe_path: string) => ({ name, path: `${START_MENU}\\${name}.lnk`, process_name, exe_path });
+
+/** The demo Start menu: what the launcher lists and starts. */
+export const DEMO_INSTALLED: FakeProgram[] = [
+  shortcut('Café Menu Designer', 'cafemenu.exe', 'C:\\Program Files\\Cafe Menu\\cafemenu.exe'),
+  shortcut('Firefox', 'firefox.exe', 'C:\\Program Files\\Mozilla Firefox\\firefox.exe'),
+  shortcut('GIMP 2.10', 'gimp-2.10.exe', 'C:\\Program Files\\GIMP 2\\bin\\gimp-2.10.exe'),
+  shortcut('Météo', 'meteo.exe', 'C:\\Program Files\\Meteo\\meteo.exe'),
+  shortcut('Paint', 'mspaint.exe', 'C:\\Windows\\System32\\mspaint.exe'),
+  shortcut('Slack', 'slack.exe', 'C:\\Users\\demo\\AppData\\Local\\slack\\slack.exe'),
+  shortcut('Spotify', 'Spotify.exe', 'C:\\Users\\demo\\AppData\\Roaming\\Spotify\\Spotify.exe'),
+  shortcut('Từ điển Tiếng Việt', 'tudien.exe', 'C:\\Program Files\\TuDien\\tudien.exe'),
+  shortcut('Visual Studio Code', 'Code.exe', 'C:\\Program Files\\Microsoft VS Code\\Code.exe'),
+  shortcut('VLC media player', 'vlc.exe', 'C:\\Program Files\\VideoLAN\\VLC\\vlc.exe'),
 ];
 
 const NAMES = ['Notes', 'Mail', 'Calendar', 'Photos', 'Maps', 'Music', 'Docs', 'Sheets', 'Slides', 'Chat'];
@@ -26,7 +44,8 @@ export function demoWindows(count: number | null): typeof DEMO_WINDOWS {
 export function installDemoDesktop(): FakeDesktop {
   const query = typeof location === 'undefined' ? null : new URLSearchParams(location.search).get('windows');
   const count = query === null ? null : Math.max(0, Math.min(200, Number.parseInt(query, 10) || 0));
-  const desktop = new FakeDesktop({ windows: demoWindows(count), pictures: true, autoEmitMs: 450 }).install();
+  const desktop = new FakeDesktop({ windows: demoWindows(count), installed: DEMO_INSTALLED, pictures: true, autoEmitMs: 450 }).install();
+  desktop.launchDelayMs = 400;
   (globalThis as unknown as { __demoDesktop?: FakeDesktop }).__demoDesktop = desktop;
   return desktop;
 }

@@ -17,8 +17,38 @@ export interface FakeWindow extends WindowInfo {
   refusesClose?: boolean;
 }
 
+/** A program of the fake Start menu: what `list_installed_apps` lists and `launch_program_at` starts. */
+export interface FakeProgram {
+  /** The shortcut's name and path, as `list_installed_apps` answers them. */
+  name: string;
+  path: string;
+  /** The window the program opens. */
+  process_name: string;
+  exe_path: string;
+  title?: string;
+  /** `get_app_icons` has no icon for it. */
+  noIcon?: boolean;
+}
+
+/** What the quick-launch commands start. */
+const COMMAND_PROGRAMS: Record<string, { process_name: string; exe_path: string; title: string }> = {
+  notepad: { process_name: 'Notepad.exe', exe_path: 'C:\\Windows\\System32\\notepad.exe', title: 'Untitled - Notepad' },
+  calc: { process_name: 'CalculatorApp.exe', exe_path: 'C:\\Program Files\\WindowsApps\\Calculator\\CalculatorApp.exe', title: 'Calculator' },
+  explorer: { process_name: 'explorer.exe', exe_path: 'C:\\Windows\\explorer.exe', title: 'This PC' },
+  msedge: { process_name: 'msedge.exe', exe_path: 'C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe', title: 'New tab - Microsoft Edge' },
+  cmd: { process_name: 'cmd.exe', exe_path: 'C:\\Windows\\System32\\cmd.exe', title: 'Command Prompt' },
+  taskmgr: { process_name: 'Taskmgr.exe', exe_path: 'C:\\Windows\\System32\\Taskmgr.exe', title: 'Task Manager' },
+};
+
+function commandProgram(cmd: string): (typeof COMMAND_PROGRAMS)[string] | null {
+  const name = cmd.toLowerCase().replace(/\.exe$/, '');
+  return Object.prototype.hasOwnProperty.call(COMMAND_PROGRAMS, name) ? (COMMAND_PROGRAMS[name] ?? null) : null;
+}
+
 export interface FakeDesktopOptions {
   windows?: Array<Partial<WindowInfo> & { hwnd: number }>;
+  /** The programs of the Start menu. */
+  installed?: FakeProgram[];
   /** Picture data URLs; the default is a small SVG per window. */
   pictures?: boolean;
   /** Emits "os-windows-changed" by itself this long after a window opens or closes (dev demo). */
@@ -60,6 +90,11 @@ export class FakeDesktop {
   hangTiling = false;
   /** Delay of tiling replies in ms (0: next microtask). */
   tileDelayMs = 0;
+  installed: FakeProgram[];
+  /** How long a launched program takes to show its window (ms). */
+  launchDelayMs = 0;
+  /** Every launch_program_at command text, as received. */
+  launched: string[] = [];
   private announced = new Set<number>();
   private readonly pictures: boolean;
   private readonly autoEmitMs: number | null;
@@ -68,6 +103,7 @@ export class FakeDesktop {
   constructor(options: FakeDesktopOptions = {}) {
     this.pictures = options.pictures ?? false;
     this.autoEmitMs = options.autoEmitMs ?? null;
+    this.installed = options.installed ?? [];
     for (const win of options.windows ?? []) this.open(win, { silent: true });
     // The given windows are listed topmost first.
     this.zOrder = (options.windows ?? []).map((w) => w.hwnd);
@@ -171,6 +207,14 @@ export class FakeDesktop {
     w.is_fullscreen = false;
   }
 
+  /** The user moves or resizes a window by hand (its frame as fractions of the tiling area). */
+  moveByHand(hwnd: number, slot: Omit<TileSlot, 'hwnd'>): void {
+    const w = this.get(hwnd);
+    if (!w || w.closed) return;
+    w.slot = { hwnd, ...slot };
+    this.raise(hwnd);
+  }
+
   raise(hwnd: number): void {
     this.zOrder = [hwnd, ...this.zOrder.filter((h) => h !== hwnd)];
     this.foreground = hwnd;
@@ -223,6 +267,39 @@ export class FakeDesktop {
     return new Promise((resolve) => setTimeout(() => resolve(answer()), this.tileDelayMs));
   }
 
+  /**
+   * Starts a program as the native launch does: an installed program by its shortcut path, a
+   * quick-launch command, or a path to an .exe; its window opens, fills the area below the bar
+   * and becomes the foreground window. Anything else starts nothing: 0.
+   */
+  private launch(args: Record<string, unknown>): Promise<number> {
+    const cmd = typeof args.cmd === 'string' ? args.cmd.trim() : '';
+    this.launched.push(typeof args.cmd === 'string' ? args.cmd : '');
+    const file = cmd.split(/[\\/]/).pop() ?? '';
+    const program =
+      this.installed.find((p) => p.path === cmd) ??
+      commandProgram(cmd) ??
+      (/\.exe$/i.test(file) ? { process_name: file, exe_path: cmd, title: file.replace(/\.exe$/i, '') } : null);
+    const start = () => {
+      if (!program) return 0;
+      const hwnd = Math.max(1000, ...this.windows.map((w) => w.hwnd)) + 1;
+      const win = this.open({ hwnd, process_name: program.process_name, exe_path: program.exe_path, title: program.title ?? program.process_name.replace(/\.exe$/i, '') });
+      win.slot = { hwnd, x_pct: 0, y_pct: 0, w_pct: 1, h_pct: 1 };
+      return hwnd;
+    };
+    if (this.launchDelayMs <= 0) return Promise.resolve().then(start);
+    return new Promise((resolve) => setTimeout(() => resolve(start()), this.launchDelayMs));
+  }
+
+  private appIcons(args: Record<string, unknown>): Record<string, string> {
+    const icons: Record<string, string> = {};
+    for (const path of Array.isArray(args.paths) ? (args.paths as unknown[]) : []) {
+      const program = this.installed.find((p) => p.path === path);
+      if (program && !program.noIcon) icons[program.path] = demoIcon(program.name, program.name.length);
+    }
+    return icons;
+  }
+
   handlers(): Record<string, FakeHandler> {
     const bool = (value: boolean) => () => value;
     return {
@@ -273,6 +350,9 @@ export class FakeDesktop {
           };
         }),
       expand_windows_to_work_area: () => true,
+      list_installed_apps: () => this.installed.map((p) => ({ name: p.name, path: p.path })),
+      get_app_icons: (args) => this.appIcons(args),
+      launch_program_at: (args) => this.launch(args),
       get_autostart: bool(false),
       set_dock_position: bool(true),
       set_dock_expanded: bool(true),

@@ -1,21 +1,22 @@
 // Slot geometry of every split layout.
 import type { TileSlot } from '../native/types';
 
-type Rect = readonly [x: number, y: number, w: number, h: number];
+/** A slot as fractions of the work area: x, y, width, height. */
+export type SlotRect = readonly [x: number, y: number, w: number, h: number];
 
-const HALF_COLUMNS: Rect[] = [[0, 0, 0.5, 1], [0.5, 0, 0.5, 1]];
-const HALF_ROWS: Rect[] = [[0, 0, 1, 0.5], [0, 0.5, 1, 0.5]];
-const THREE: Record<'right' | 'left' | 'top' | 'bottom', Rect[]> = {
+const HALF_COLUMNS: SlotRect[] = [[0, 0, 0.5, 1], [0.5, 0, 0.5, 1]];
+const HALF_ROWS: SlotRect[] = [[0, 0, 1, 0.5], [0, 0.5, 1, 0.5]];
+const THREE: Record<'right' | 'left' | 'top' | 'bottom', SlotRect[]> = {
   right: [[0, 0, 0.5, 1], [0.5, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]],
   left: [[0, 0, 0.5, 0.5], [0, 0.5, 0.5, 0.5], [0.5, 0, 0.5, 1]],
   top: [[0, 0, 0.5, 0.5], [0.5, 0, 0.5, 0.5], [0, 0.5, 1, 0.5]],
   bottom: [[0, 0, 1, 0.5], [0, 0.5, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]],
 };
 /** Slot order of the grid: top left, bottom left, top right, bottom right. */
-const GRID: Rect[] = [[0, 0, 0.5, 0.5], [0, 0.5, 0.5, 0.5], [0.5, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]];
+const GRID: SlotRect[] = [[0, 0, 0.5, 0.5], [0, 0.5, 0.5, 0.5], [0.5, 0, 0.5, 0.5], [0.5, 0.5, 0.5, 0.5]];
 
 /** n equal strips; the last one ends exactly at 1. */
-function strips(n: number, direction: 'columns' | 'rows'): Rect[] {
+function strips(n: number, direction: 'columns' | 'rows'): SlotRect[] {
   return Array.from({ length: n }, (_, i) => {
     const start = i / n;
     const size = i === n - 1 ? 1 - (n - 1) / n : 1 / n;
@@ -24,7 +25,7 @@ function strips(n: number, direction: 'columns' | 'rows'): Rect[] {
 }
 
 /** The rectangles of a layout for n windows (n is 1..4). */
-export function layoutRects(n: number, split2Orientation: string, split3Variant: string): Rect[] {
+export function layoutRects(n: number, split2Orientation: string, split3Variant: string): SlotRect[] {
   if (n <= 0) return [];
   if (n === 1) return [[0, 0, 1, 1]];
   if (n === 2) return split2Orientation === 'rows' ? HALF_ROWS : HALF_COLUMNS;

@@ -106,6 +106,21 @@ describe('further stores', () => {
     expect(parseLockedViews([{ '5': [slot] }])).toEqual({});
   });
 
+  it("locked views: app keys stay paired with their slots, and are dropped when they do not fit", () => {
+    const slot = (hwnd: number) => ({ hwnd, x_pct: 0, y_pct: 0, w_pct: 0.5, h_pct: 1 });
+    expect(
+      parseLockedViews({
+        '5,6': { slots: [slot(5), { hwnd: 'x' }, slot(6)], apps: ['c:\\a.exe', 'c:\\x.exe', 'c:\\b.exe'] },
+        '7,8': { slots: [slot(7), slot(8)], apps: ['c:\\a.exe'] },
+        '9,10': { slots: [slot(9), slot(10)], apps: ['c:\\a.exe', ''] },
+      }),
+    ).toEqual({
+      '5,6': { slots: [slot(5), slot(6)], apps: ['c:\\a.exe', 'c:\\b.exe'] },
+      '7,8': { slots: [slot(7), slot(8)] },
+      '9,10': { slots: [slot(9), slot(10)] },
+    });
+  });
+
   it('recent apps: invalid entries dropped, 20 valid ones cut to 12', () => {
     const many = Array.from({ length: 20 }, (_, i) => ({ name: `App ${i}`, cmd: `app${i}.exe` }));
     expect(parseRecentApps(many)).toHaveLength(12);

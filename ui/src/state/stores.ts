@@ -47,6 +47,12 @@ export interface LockedView {
   slots: TileSlot[];
   /** Window handles, topmost first; absent for a view stored as a bare list of slots. */
   zTop?: number[];
+  /**
+   * The app key of each slot's window, in slot order: how the lock finds its windows again
+   * once their handles changed (the programs were closed and opened again). Absent when a
+   * window had no app key, and in stores written before.
+   */
+  apps?: string[];
 }
 
 export type LockedViews = Record<string, LockedView>;
@@ -59,8 +65,13 @@ function isSlot(value: unknown): value is TileSlot {
 function parseLockedView(value: unknown): LockedView | null {
   if (Array.isArray(value)) return { slots: value.filter(isSlot) };
   if (!isObject(value) || !Array.isArray(value.slots)) return null;
-  const view: LockedView = { slots: value.slots.filter(isSlot) };
+  const stored: unknown[] = value.slots;
+  const apps = Array.isArray(value.apps) && value.apps.length === stored.length ? (value.apps as unknown[]) : null;
+  const view: LockedView = { slots: stored.filter(isSlot) };
   if (Array.isArray(value.zTop)) view.zTop = value.zTop.filter((h): h is number => typeof h === 'number');
+  // App keys stay paired with their slots: a slot dropped as malformed takes its key along.
+  const keys = apps?.filter((_, i) => isSlot(stored[i])) ?? [];
+  if (apps && keys.every((k) => typeof k === 'string' && k !== '')) view.apps = keys as string[];
   return view;
 }
 

@@ -1,58 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resetSyntheticIds, type DockEntry } from '../model';
-import { showModel } from '../model/testing';
-import { invoke, listen } from '../native';
-import { fakeCalls, fakeCallsOf } from '../native/fake';
-import { FakeDesktop } from '../native/fakeDesktop';
-import type { WindowInfo } from '../native/types';
+import { resetSyntheticIds } from '../model';
+import { listen } from '../native';
+import { fakeCallsOf } from '../native/fake';
 import { resetTransport } from '../native/transport';
-import { DockStore } from '../state/dockStore';
-import { normalizeSettings, refreshCurrentBarSize, type Settings } from '../state/settings';
 import { memoryStorage } from '../state/storage';
 import { LAYOUT_STORAGE_KEY } from '../state/stores';
-import { SyncController } from './controller';
-
-type Win = Partial<WindowInfo> & { hwnd: number };
-
-function setup(windows: Win[], options: { settings?: Partial<Settings>; saved?: object } = {}) {
-  const desktop = new FakeDesktop({ windows }).install();
-  const storage = memoryStorage(options.saved ? { [LAYOUT_STORAGE_KEY]: JSON.stringify(options.saved) } : {});
-  const store = new DockStore();
-  const settings = normalizeSettings(options.settings ?? {});
-  refreshCurrentBarSize(settings);
-  const notices: string[] = [];
-  let shrinks = 0;
-  const sync = new SyncController({
-    invoke,
-    store,
-    settings: () => settings,
-    storage,
-    ui: {
-      showNotice: (text) => notices.push(text),
-      shrinkDock: () => {
-        shrinks += 1;
-      },
-    },
-    isDockMinimized: async () => desktop.dockMinimized,
-  });
-  const card = (hwnd: number): DockEntry => {
-    const found = store.get().dockWindows.find((c) => c.hwnd === hwnd);
-    if (!found) throw new Error(`no card ${hwnd} in ${showModel(store.get())}`);
-    return found;
-  };
-  const model = () => showModel(store.get());
-  const sent = (cmd: string) => fakeCallsOf(cmd).map((c) => c.args);
-  return { desktop, storage, store, sync, notices, card, model, sent, shrinks: () => shrinks };
-}
-
-const tiles = () =>
-  fakeCalls()
-    .filter((c) => c.cmd === 'activate_and_tile_below' || c.cmd === 'tile_windows_layout')
-    .map((c) =>
-      c.cmd === 'activate_and_tile_below'
-        ? `alone ${String(c.args.targetHwnd)}`
-        : `layout ${(c.args.slots as Array<{ hwnd: number; x_pct: number; y_pct: number; w_pct: number; h_pct: number }>).map((s) => `${s.hwnd}@${s.x_pct},${s.y_pct},${s.w_pct},${s.h_pct}`).join(' ')}`,
-    );
+import { setup, tiles, type Win } from './testing';
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -10,13 +10,14 @@ import type { DockStore } from '../state/dockStore';
 import { currentBarThickness, isHiddenApp, viewKey, type Settings } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
 import { readSavedLayout, type SavedLayout } from '../state/stores';
-import { LockBook } from './locks';
+import { LockBook, type ViewGeometry } from './locks';
 import { OperationQueue } from './queue';
 import {
   SYNC_TIMINGS,
   ignore,
   inertUi,
   lower,
+  modelHandles,
   positive,
   unique,
   windowsOfCard,
@@ -76,6 +77,7 @@ export class SyncCore {
     this.ui = { ...inertUi, ...options.ui };
     this.readDockMinimized = options.isDockMinimized ?? (() => Promise.resolve(false));
     this.queue = new OperationQueue(this.now, () => this.flushDeferred());
+    this.locks.liveHandles = () => modelHandles(this.store.get());
   }
 
   // ---- State tests --------------------------------------------------------------------------
@@ -251,18 +253,24 @@ export class SyncCore {
     }
   }
 
-  protected async cacheGeometry(hwnds: number[], key: string): Promise<void> {
+  /** The current slots and z-order of these windows; null on failure or unless one slot came back per window. */
+  protected async readGeometry(hwnds: number[]): Promise<ViewGeometry | null> {
     try {
       const [slots, zTop] = await Promise.all([
         this.invoke<TileSlot[]>('get_window_slots', { hwnds, topBarHeight: this.barHeight(), position: this.position() }),
         this.invoke<number[]>('get_window_z_order', { hwnds }),
       ]);
-      if (Array.isArray(slots) && slots.length === hwnds.length) {
-        this.locks.geometryCache.set(key, Array.isArray(zTop) ? { slots, zTop } : { slots });
-      }
+      if (!Array.isArray(slots) || slots.length !== hwnds.length) return null;
+      return Array.isArray(zTop) ? { slots, zTop } : { slots };
     } catch {
-      // The geometry cache is a convenience; a failed read leaves it as it was.
+      return null;
     }
+  }
+
+  protected async cacheGeometry(hwnds: number[], key: string): Promise<void> {
+    // The geometry cache is a convenience; a failed read leaves it as it was.
+    const geometry = await this.readGeometry(hwnds);
+    if (geometry) this.locks.geometryCache.set(key, geometry);
   }
 
   // ---- Fetch windows ------------------------------------------------------------------------
@@ -394,21 +402,11 @@ export class SyncCore {
     this.lastGood = this.viewOf(after);
     if (!wasLocked && !this.settings().autoLockOnChange) return;
     this.later(SYNC_TIMINGS.autoJoinLock, () => {
-      const hwnds = this.shownHandles();
-      if (viewKey(hwnds) !== key) return;
-      void (async () => {
-        try {
-          const [slots, zTop] = await Promise.all([
-            this.invoke<TileSlot[]>('get_window_slots', { hwnds, topBarHeight: this.barHeight(), position: this.position() }),
-            this.invoke<number[]>('get_window_z_order', { hwnds }),
-          ]);
-          if (Array.isArray(slots) && slots.length === hwnds.length) {
-            this.locks.set(key, Array.isArray(zTop) ? { slots, zTop } : { slots });
-          }
-        } catch {
-          // No lock without a reading.
-        }
-      })();
+      const windows = this.store.get().tiledWindows.filter((w) => w.hwnd > 0);
+      if (viewKey(windows.map((w) => w.hwnd)) !== key) return;
+      void this.readGeometry(windows.map((w) => w.hwnd)).then((geometry) => {
+        if (geometry) this.locks.lock(windows, geometry);
+      });
     });
   }
 

@@ -1,13 +1,11 @@
 // The user's operations on the desktop: minimise the shown view, Collapse, close a window or a
-// card, minimise one window, hide an application, lock a view, re-tile, ungroup the shown view.
-import { t } from '../i18n';
+// card, minimise one window, hide an application, re-tile, ungroup the shown view, launch a program.
 import { shownCard, type DockEntry } from '../model';
-import type { TileSlot, WindowInfo } from '../native/types';
-import { slotsForView } from '../split/slots';
-import { viewKey } from '../state/settings';
+import type { WindowInfo } from '../native/types';
 import { SyncCore } from './core';
 import { pushRecent, recentFromClosedWindow } from './recent';
-import { ignore, positive, unique, windowsOfCard } from './types';
+import type { RecentApp } from '../state/stores';
+import { ignore, unique, windowsOfCard } from './types';
 
 export class SyncOperations extends SyncCore {
   // ---- Minimise shown, Collapse, close ------------------------------------------------------
@@ -163,44 +161,49 @@ export class SyncOperations extends SyncCore {
     if (next.tiledWindows !== before.tiledWindows && this.shownHandles(next).length > 0) void this.retile();
   }
 
+  // ---- Launch -------------------------------------------------------------------------------
+
   /**
-   * The lock button and "shortcut-lock-view": unlocks a locked view;
-   * otherwise locks the current geometry of the shown view, else the cached geometry, else the
-   * table's slots of the card's own layout.
+   * Starts a program from the launcher: it goes first in the recent launches, the native core
+   * starts it and places its window below the bar, and that window becomes the shown view
+   * without another tiling. `started` runs when the job begins (the launcher closes then).
+   * Resolves to the new window's handle, or 0 when no window was placed.
    */
-  async toggleLock(card: DockEntry, isShownCard: boolean): Promise<void> {
-    const model = this.store.get();
-    const windows = isShownCard ? model.tiledWindows : windowsOfCard(card);
-    const handles = positive(windows.map((w) => w.hwnd));
-    const key = viewKey(handles);
-    if (key === '') return;
-    if (this.locks.isLocked(key)) {
-      this.locks.remove(key);
-      this.ui.showNotice(t('notice.viewUnlocked'));
-      return;
+  async launchProgram(entry: RecentApp, started: () => void = () => undefined): Promise<number> {
+    pushRecent(this.storage, entry);
+    this.setLaunching(true);
+    const operation = this.begin();
+    try {
+      return await this.enqueue(async () => {
+        started();
+        const hwnd = Number(await this.invoke<number>('launch_program_at', { cmd: entry.cmd, topBarHeight: this.barHeight(), position: this.position() }));
+        await this.fetchWindows(false, true);
+        if (!(hwnd > 0) || this.operation !== operation) return hwnd > 0 ? hwnd : 0;
+        await this.showLaunched(hwnd);
+        return hwnd;
+      });
+    } catch (error) {
+      console.error('Launch error:', error);
+      return 0;
+    } finally {
+      this.setLaunching(false);
+      this.end();
     }
-    let geometry: { slots: TileSlot[]; zTop?: number[] } | undefined;
-    if (viewKey(this.shownHandles(model)) === key) {
-      try {
-        const [slots, zTop] = await Promise.all([
-          this.invoke<TileSlot[]>('get_window_slots', { hwnds: handles, topBarHeight: this.barHeight(), position: this.position() }),
-          this.invoke<number[]>('get_window_z_order', { hwnds: handles }),
-        ]);
-        if (Array.isArray(slots) && slots.length === handles.length) geometry = Array.isArray(zTop) ? { slots, zTop } : { slots };
-      } catch {
-        // Falls back to the cache, then to the table.
-      }
-    }
-    geometry ??= this.locks.geometryCache.get(key);
-    if (!geometry) {
-      const positiveWindows = windows.filter((w) => w.hwnd > 0);
-      geometry = isShownCard
-        ? { slots: slotsForView(positiveWindows, model.split2Orientation, model.split3Variant) }
-        : { slots: slotsForView(positiveWindows, card.group_split2_orientation ?? 'columns', card.group_variant ?? 'right') };
-    }
-    if (geometry.slots.length !== handles.length) return;
-    this.locks.set(key, geometry);
-    this.ui.showNotice(t('notice.viewLocked'));
+  }
+
+  /** The launched window, already placed by the native core, becomes the shown view. */
+  protected async showLaunched(hwnd: number): Promise<void> {
+    const before = this.store.get().tiledWindows.filter((w) => w.hwnd > 0 && w.hwnd !== hwnd);
+    const thumbnails = await this.capture(before.filter((w) => !w.is_elevated).map((w) => w.hwnd));
+    const next = this.store.dispatch(this.clickAction(hwnd));
+    this.store.dispatch({ type: 'UPDATE_THUMBNAILS', thumbnails });
+    this.lastTileAt = this.now();
+    this.lastRetileOperation = null;
+    this.lastTiled = this.shownHandles(next);
+    this.tiledSet = new Set([...this.tiledSet, ...this.lastTiled]);
+    this.lastGood = this.viewOf(this.store.get());
+    const shownNow = new Set(this.lastTiled);
+    for (const left of before.filter((w) => !shownNow.has(w.hwnd))) this.send('minimize_window', { targetHwnd: left.hwnd });
   }
 
   retile(): Promise<void> {

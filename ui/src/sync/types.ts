@@ -21,6 +21,7 @@ export const SYNC_TIMINGS = {
   splitDragTimeout: 15_000,
   overlapRetileWindow: 2500,
   autoJoinLock: 700,
+  lockPoll: 1000,
   restoreSettle: 200,
   expandAgain1: 350,
   expandAgain2: 900,
@@ -103,6 +104,11 @@ export const ignore = () => undefined;
 
 export function windowsOfCard(card: DockEntry): DockEntry[] {
   return card.is_group === true ? (card.group_items ?? []) : [card];
+}
+
+/** The positive handles of every window on screen or on a card (group members included). */
+export function modelHandles(model: DockModel): Set<number> {
+  return new Set(positive([...model.tiledWindows, ...model.dockWindows.flatMap(windowsOfCard)].map((w) => w.hwnd)));
 }
 
 export function holds(card: DockEntry, hwnd: number): boolean {

@@ -6,10 +6,10 @@ import { slotsForView } from '../split/slots';
 import { isHiddenApp } from '../state/settings';
 import type { WindowInfo } from '../native/types';
 import type { DockEntry } from '../model';
-import { SyncOperations } from './operations';
+import { SyncLocking } from './locking';
 import { SYNC_TIMINGS, holds, ignore, lower, type WindowStatus, type WindowsChanged } from './types';
 
-export class SyncController extends SyncOperations {
+export class SyncController extends SyncLocking {
   // ---- View status poll ---------------------------------------------------------------------
 
   async statusCycle(): Promise<void> {
@@ -359,7 +359,7 @@ export class SyncController extends SyncOperations {
     return () => this.stop();
   }
 
-  /** Step 9 of the start-up: events, status poll, dock-minimised watcher, foreground watcher. */
+  /** Step 9 of the start-up: events, the lock poll and the lock book, status poll, dock-minimised watcher, foreground watcher. */
   startWatchers(listen: (event: string, handler: (payload: unknown) => void) => Promise<() => void>): Promise<() => void> {
     const unlisteners = [
       listen('os-windows-changed', (payload) => this.onWindowsChanged((payload ?? {}) as WindowsChanged)),
@@ -370,6 +370,8 @@ export class SyncController extends SyncOperations {
       const only = next.tiledWindows.length === 1 ? next.tiledWindows[0] : undefined;
       if (only?.hwnd !== this.coveredTarget) this.uncover();
     });
+    const stopKeepingLocks = this.watchLocks();
+    this.poll(SYNC_TIMINGS.lockPoll, () => this.lockCycle());
     this.poll(SYNC_TIMINGS.statusPoll, () => this.statusCycle());
     this.poll(SYNC_TIMINGS.foregroundPoll, () => this.foregroundCycle());
     this.checkDockMinimised();
@@ -382,6 +384,7 @@ export class SyncController extends SyncOperations {
     return Promise.all(unlisteners).then((offs) => () => {
       for (const name of windowEvents) target?.removeEventListener(name, recheck);
       unsubscribe();
+      stopKeepingLocks();
       for (const off of offs) off();
     });
   }
