@@ -2,13 +2,20 @@
 // the dock model with its layout saver, the synchronisation and the bar.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { firebaseIdentity } from './account/firebaseIdentity';
+import type { IdentityProvider } from './account/identity';
+import { identityConfigFrom, type IdentityWebConfig } from './account/identityConfig';
 import { App } from './App';
 import type { DockServices } from './bar/context';
-import { hasPanel } from './bar/panels';
+import { hasPanel, registerPanel } from './bar/panels';
 import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
 import { shownCard } from './model';
-import { dockWindow, invoke, listen } from './native';
+import { dockWindow, getVersion, invoke, listen, processControl } from './native';
+import { dockScreens } from './native/screens';
+import { updater } from './native/updater';
+import { createPanelServices, type PanelServices } from './settings/services';
+import { SettingsPanel } from './settings/SettingsPanel';
 import { DockStore } from './state/dockStore';
 import { startLayoutSaver } from './state/layoutSaver';
 import { applyRootElement } from './state/root';
@@ -19,13 +26,36 @@ import { LockBook } from './sync/locks';
 export interface BootedView {
   view: StartedView;
   services: () => DockServices | null;
+  panels: () => PanelServices | null;
 }
 
-export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage()): BootedView {
+export interface IdentitySetup {
+  identity: IdentityProvider | null;
+  identityConfig: IdentityWebConfig | null;
+}
+
+/** The identity SDK, initialised with the build's web configuration; none when the build has none. */
+function startIdentity(): IdentitySetup {
+  const identityConfig = identityConfigFrom(import.meta.env);
+  if (!identityConfig) return { identity: null, identityConfig: null };
+  try {
+    return { identity: firebaseIdentity(identityConfig), identityConfig };
+  } catch (error) {
+    console.error('[auth] identity SDK failed to start', error);
+    return { identity: null, identityConfig: null };
+  }
+}
+
+/** `identity` replaces the build's identity SDK (the dev server's demo account). */
+export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage(), setup?: IdentitySetup): BootedView {
   const store = new DockStore();
   const locks = new LockBook(storage);
   let services: DockServices | null = null;
+  let panels: PanelServices | null = null;
   const cleanups: Array<() => void> = [];
+  // Before anything renders: the identity SDK, which restores a persisted sign-in by itself.
+  const { identity, identityConfig } = setup ?? startIdentity();
+  registerPanel('settings', () => <SettingsPanel />);
 
   const view = startView(
     {
@@ -35,6 +65,16 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const { bar, sync } = created;
         bar.panelAvailable = hasPanel;
         services = created;
+        panels = createPanelServices({
+          dock: created,
+          invoke,
+          identity,
+          identityConfig,
+          updater,
+          getVersion,
+          relaunch: processControl.relaunch,
+          screens: dockScreens,
+        });
         cleanups.push(bar.attach());
         cleanups.push(startLayoutSaver(store, storage, () => sync.initialSyncDone));
         // Language and root element follow the settings before every render.
@@ -48,12 +88,17 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const root = createRoot(rootElement);
         root.render(
           <StrictMode>
-            <App services={services} />
+            <App services={services} panels={panels} />
           </StrictMode>,
         );
         cleanups.push(() => root.unmount());
       },
       placeNotice: () => services?.bar.placeNotice(),
+      subscribeSignIn: () => {
+        if (!panels) return undefined;
+        void panels.updates.readVersion();
+        return panels.signIn.start();
+      },
       startBusyWatchdog: () => services?.sync.startWatchdog(),
       isPlacementBlocked: () => {
         if (!services) return false;
@@ -74,6 +119,9 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
           stopLockShortcut();
         };
       },
+      startUpdateTimers: () => panels?.updates.startTimers(),
+      registerShortcuts: () => panels?.shortcuts.start(),
+      setAutostartSwitch: (enabled) => panels?.panel.showAutostart(enabled),
       subscribeLauncherShortcut: () => listen('shortcut-open-launcher', () => services?.bar.togglePanel('launcher')),
     },
     { storage, suppressAnimations: (ms) => services?.bar.suppressAnimations(ms) },
@@ -86,5 +134,5 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
     for (const cleanup of cleanups.splice(0)) cleanup();
     stop();
   };
-  return { view, services: () => services };
+  return { view, services: () => services, panels: () => panels };
 }

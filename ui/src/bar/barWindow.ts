@@ -20,6 +20,14 @@ export const LIGHT_DEFAULT = '#f8fafc';
 
 export type PanelKind = 'launcher' | 'settings';
 
+/** What a panel's module adds to opening and closing it. */
+export interface PanelHooks {
+  /** Runs when the panel starts to open, before the window is enlarged. */
+  opening?(): void;
+  /** Closes the panel its own way instead of the plain close and shrink. */
+  close?(): void;
+}
+
 export interface MenuState {
   hwnd: number;
   position: DockPosition;
@@ -301,19 +309,47 @@ export class BarWindow {
   /** Which panels exist (registered by the launcher and settings modules); the others do not open. */
   panelAvailable: (kind: PanelKind) => boolean = () => true;
 
+  private readonly panelHooks = new Map<PanelKind, PanelHooks>();
+
+  setPanelHooks(kind: PanelKind, hooks: PanelHooks): void {
+    this.panelHooks.set(kind, hooks);
+  }
+
   openPanel(kind: PanelKind): void {
     if (!this.panelAvailable(kind)) {
       console.info(`[bar] no ${kind} panel yet`);
       return;
     }
+    this.panelHooks.get(kind)?.opening?.();
     if (this.snapshot.menu || this.menuPending) this.dropMenu();
     this.enlarge(() => this.set({ panel: kind }));
   }
 
   closePanel(): void {
     if (!this.snapshot.panel) return;
+    const close = this.panelHooks.get(this.snapshot.panel)?.close;
+    if (close) {
+      close();
+      return;
+    }
     this.set({ panel: null });
     this.shrinkDock();
+  }
+
+  /**
+   * Closes the open panel at once and, one frame later unless a newer enlarge or shrink has
+   * started, shrinks the window to its bar; `afterShrink` runs right after the shrink.
+   */
+  closePanelAfterFrame(noAnimationMs: number, afterShrink?: () => void): void {
+    const seq = ++this.expandSeq;
+    this.suppressAnimations(noAnimationMs);
+    if (this.snapshot.panel) this.set({ panel: null });
+    this.afterFrames(1, () => {
+      if (seq !== this.expandSeq) return;
+      this.send('set_dock_expanded', { expanded: false, ...this.placementArgs() });
+      this.suppressAnimations(260);
+      afterShrink?.();
+    });
   }
 
   togglePanel(kind: PanelKind): void {
