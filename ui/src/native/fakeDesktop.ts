@@ -2,6 +2,7 @@
 // foreground window, slots from the last tiling, and the window events the native watcher
 // would send. Unit tests drive it step by step; the dev server uses it as a demo desktop.
 import { emitFakeEvent, installFake, type FakeHandler } from './fake';
+import { FakeShortcuts } from './fakeShortcuts';
 import type { TileSlot, WindowInfo } from './types';
 
 export interface FakeWindow extends WindowInfo {
@@ -60,6 +61,8 @@ export class FakeDesktop {
   hangTiling = false;
   /** Delay of tiling replies in ms (0: next microtask). */
   tileDelayMs = 0;
+  /** The global shortcuts and the autostart registration. */
+  readonly shell = new FakeShortcuts();
   private announced = new Set<number>();
   private readonly pictures: boolean;
   private readonly autoEmitMs: number | null;
@@ -273,7 +276,7 @@ export class FakeDesktop {
           };
         }),
       expand_windows_to_work_area: () => true,
-      get_autostart: bool(false),
+      ...this.shell.handlers(),
       set_dock_position: bool(true),
       set_dock_expanded: bool(true),
       set_dock_fullscreen_overlay: bool(true),
