@@ -2,8 +2,7 @@
 // the dock model with its layout saver, the synchronisation and the bar.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { firebaseIdentity } from './account/firebaseIdentity';
-import type { IdentityProvider } from './account/identity';
+import { deferredIdentity, type IdentityProvider } from './account/identity';
 import { identityConfigFrom, type IdentityWebConfig } from './account/identityConfig';
 import { App } from './App';
 import type { DockServices } from './bar/context';
@@ -34,16 +33,12 @@ export interface IdentitySetup {
   identityConfig: IdentityWebConfig | null;
 }
 
-/** The identity SDK, initialised with the build's web configuration; none when the build has none. */
+/** The identity SDK, started with the build's web configuration; none when the build has none. */
 function startIdentity(): IdentitySetup {
   const identityConfig = identityConfigFrom(import.meta.env);
   if (!identityConfig) return { identity: null, identityConfig: null };
-  try {
-    return { identity: firebaseIdentity(identityConfig), identityConfig };
-  } catch (error) {
-    console.error('[auth] identity SDK failed to start', error);
-    return { identity: null, identityConfig: null };
-  }
+  const identity = deferredIdentity(() => import('./account/firebaseIdentity').then(({ firebaseIdentity }) => firebaseIdentity(identityConfig)));
+  return { identity, identityConfig };
 }
 
 /** `identity` replaces the build's identity SDK (the dev server's demo account). */

@@ -30,3 +30,31 @@ export function accountInitial(user: IdentityUser): string {
   const first = source ? Array.from(source.trim())[0] : undefined;
   return first ? first.toUpperCase() : 'G';
 }
+
+/**
+ * The provider once `load` has brought it: loading starts at once, calls made meanwhile wait for
+ * it, and a subscription made meanwhile starts when it arrives. Keeps the SDK out of the page's
+ * first script.
+ */
+export function deferredIdentity(load: () => Promise<IdentityProvider>): IdentityProvider {
+  const ready = load();
+  ready.catch((error: unknown) => console.error('[auth] identity SDK failed to load', error));
+  return {
+    onUserChanged(listener) {
+      let stop: (() => void) | null = null;
+      let cancelled = false;
+      ready.then(
+        (provider) => {
+          if (!cancelled) stop = provider.onUserChanged(listener);
+        },
+        () => undefined,
+      );
+      return () => {
+        cancelled = true;
+        stop?.();
+      };
+    },
+    signInWithGoogle: async (idToken, accessToken) => (await ready).signInWithGoogle(idToken, accessToken),
+    signOut: async () => (await ready).signOut(),
+  };
+}
