@@ -33,7 +33,7 @@ export function firebaseIdentity(config: IdentityWebConfig): IdentityProvider {
       onAuthStateChanged(
         auth,
         (user) => listener(user ? userFrom(user) : null),
-        (error) => console.error('[auth] sign-in state failed', error),
+        (error) => console.error('[auth] sign-in state failed', error.message),
       ),
     async signInWithGoogle(idToken, accessToken) {
       const result = await signInWithCredential(auth, GoogleAuthProvider.credential(idToken, accessToken));

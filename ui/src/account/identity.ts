@@ -38,7 +38,7 @@ export function accountInitial(user: IdentityUser): string {
  */
 export function deferredIdentity(load: () => Promise<IdentityProvider>): IdentityProvider {
   const ready = load();
-  ready.catch((error: unknown) => console.error('[auth] identity SDK failed to load', error));
+  ready.catch((error: unknown) => console.error('[auth] identity SDK failed to load', error instanceof Error ? error.message : String(error)));
   return {
     onUserChanged(listener) {
       let stop: (() => void) | null = null;

@@ -179,6 +179,23 @@ describe('the error map', () => {
   });
 });
 
+it('a failure is logged by code and message only, never with the token response the SDK attaches', async () => {
+  const { h, browser } = withBrowser();
+  const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  h.identity.signInResult = () =>
+    Promise.reject(Object.assign(new Error('Firebase: Error (auth/account-exists-with-different-credential).'), {
+      code: 'auth/account-exists-with-different-credential',
+      customData: { _tokenResponse: { oauthAccessToken: 'ya29.secret-access', idToken: 'eyJ.secret-id' } },
+    }));
+  const signing = h.signIn.signIn();
+  browser.answer({ idToken: 'eyJ.secret-id', accessToken: 'ya29.secret-access' });
+  await signing;
+  const logged = JSON.stringify(errors.mock.calls);
+  expect(logged).toContain('auth/account-exists-with-different-credential');
+  expect(logged).not.toContain('secret');
+  errors.mockRestore();
+});
+
 describe('sign-out', () => {
   it('signs out, resets the avatar and says so; ignored while running', async () => {
     const { h, shown } = withBrowser();

@@ -6,7 +6,7 @@ import type { Invoke } from '../sync/controller';
 import { Observable } from '../state/observable';
 import { accountName, type IdentityProvider, type IdentityUser } from './identity';
 import type { IdentityWebConfig } from './identityConfig';
-import { CANCELLED_CODE, SignInError, isCancellation, signInErrorMessage } from './signInErrors';
+import { CANCELLED_CODE, SignInError, errorCode, isCancellation, signInErrorMessage } from './signInErrors';
 
 export interface SignInState {
   /** The build carries the identity project's web configuration. */
@@ -100,7 +100,8 @@ export class SignInController extends Observable<SignInState> {
       if (isCancellation(error)) {
         ui.notice(message);
       } else {
-        console.error('[auth] sign-in failed', error);
+        // Only code and message: errors of the SDK can carry the token response in their data.
+        console.error('[auth] sign-in failed', errorCode(error), message);
         this.set({ error: message });
         ui.openAccountTab();
       }
