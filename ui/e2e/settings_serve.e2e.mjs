@@ -116,8 +116,8 @@ try {
   const expandedBefore = sent.filter((m) => m.cmd === 'set_dock_expanded').length;
   await page.keyboard.press('Escape');
   await page.locator('.settings-modal-box').waitFor({ state: 'detached' });
-  await until('the window shrunk to its bar', () => sent.filter((m) => m.cmd === 'set_dock_expanded').length > expandedBefore, 2000);
-  check(sent.filter((m) => m.cmd === 'set_dock_expanded').at(-1)?.args?.expanded === false, 'closing the panel did not shrink the window');
+  const shrunk = await until('the window shrunk to its bar', () => sent.filter((m) => m.cmd === 'set_dock_expanded').length > expandedBefore, 2000).catch(() => false);
+  check(shrunk && sent.filter((m) => m.cmd === 'set_dock_expanded').at(-1)?.args?.expanded === false, 'closing the panel did not shrink the window');
 
   // Reload: both settings stay.
   await page.reload({ waitUntil: 'load' });
