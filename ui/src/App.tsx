@@ -1,15 +1,18 @@
-// The page: the bar, the notice banner, the context menu, the merge drag layer, the split drop
-// overlay and the panel slot, over a transparent background.
+// The page: the bar with the update and account controls, the notice banner, the context
+// menu, the merge drag layer, the split drop overlay and the panel slot, over a transparent
+// background.
 import { useEffect, useState } from 'react';
+import { AccountDockBar } from './account/AccountControls';
 import { ContextMenu } from './bar/ContextMenu';
 import { DockContext, type DockServices } from './bar/context';
-import { DockBar } from './bar/DockBar';
 import { MergeDragLayer } from './bar/MergeDragLayer';
 import { NoticeBanner } from './bar/NoticeBanner';
 import { PanelSlot } from './bar/panels';
 import { SplitOverlay } from './split/SplitOverlay';
 import { t } from './i18n';
 import { desktopKind } from './native';
+import { PanelContext } from './settings/context';
+import type { PanelServices } from './settings/services';
 
 function SimulatedBadge() {
   const [simulated, setSimulated] = useState(false);
@@ -26,15 +29,17 @@ function SimulatedBadge() {
   );
 }
 
-export function App({ services }: { services: DockServices }) {
+export function App({ services, panels }: { services: DockServices; panels: PanelServices }) {
   return (
     <DockContext.Provider value={services}>
-      <DockBar badge={<SimulatedBadge />} />
-      <NoticeBanner />
-      <ContextMenu />
-      <MergeDragLayer />
-      <SplitOverlay />
-      <PanelSlot />
+      <PanelContext.Provider value={panels}>
+        <AccountDockBar badge={<SimulatedBadge />} />
+        <NoticeBanner />
+        <ContextMenu />
+        <MergeDragLayer />
+        <SplitOverlay />
+        <PanelSlot />
+      </PanelContext.Provider>
     </DockContext.Provider>
   );
 }

@@ -2,13 +2,19 @@
 // the dock model with its layout saver, the synchronisation and the bar.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { deferredIdentity, type IdentityProvider } from './account/identity';
+import { identityConfigFrom, type IdentityWebConfig } from './account/identityConfig';
 import { App } from './App';
 import type { DockServices } from './bar/context';
-import { hasPanel } from './bar/panels';
-import { registerLauncherPanel } from './launcher/Launcher';
+import { hasPanel, registerPanel } from './bar/panels';
 import { createDockServices } from './bar/services';
 import { setLanguage } from './i18n';
-import { dockWindow, invoke, listen } from './native';
+import { registerLauncherPanel } from './launcher/Launcher';
+import { dockWindow, getVersion, invoke, listen, processControl } from './native';
+import { dockScreens } from './native/screens';
+import { updater } from './native/updater';
+import { createPanelServices, type PanelServices } from './settings/services';
+import { SettingsPanel } from './settings/SettingsPanel';
 import { DockStore } from './state/dockStore';
 import { startLayoutSaver } from './state/layoutSaver';
 import { applyRootElement } from './state/root';
@@ -19,14 +25,33 @@ import { LockBook } from './sync/locks';
 export interface BootedView {
   view: StartedView;
   services: () => DockServices | null;
+  panels: () => PanelServices | null;
 }
 
-export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage()): BootedView {
-  registerLauncherPanel();
+export interface IdentitySetup {
+  identity: IdentityProvider | null;
+  identityConfig: IdentityWebConfig | null;
+}
+
+/** The identity SDK, started with the build's web configuration; none when the build has none. */
+function startIdentity(): IdentitySetup {
+  const identityConfig = identityConfigFrom(import.meta.env);
+  if (!identityConfig) return { identity: null, identityConfig: null };
+  const identity = deferredIdentity(() => import('./account/firebaseIdentity').then(({ firebaseIdentity }) => firebaseIdentity(identityConfig)));
+  return { identity, identityConfig };
+}
+
+/** `identity` replaces the build's identity SDK (the dev server's demo account). */
+export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pageStorage(), setup?: IdentitySetup): BootedView {
   const store = new DockStore();
   const locks = new LockBook(storage);
   let services: DockServices | null = null;
+  let panels: PanelServices | null = null;
   const cleanups: Array<() => void> = [];
+  // Before anything renders: the identity SDK, which restores a persisted sign-in by itself.
+  const { identity, identityConfig } = setup ?? startIdentity();
+  registerLauncherPanel();
+  registerPanel('settings', () => <SettingsPanel />);
 
   const view = startView(
     {
@@ -36,6 +61,16 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const { bar, sync } = created;
         bar.panelAvailable = hasPanel;
         services = created;
+        panels = createPanelServices({
+          dock: created,
+          invoke,
+          identity,
+          identityConfig,
+          updater,
+          getVersion,
+          relaunch: processControl.relaunch,
+          screens: dockScreens,
+        });
         cleanups.push(bar.attach(), created.split.attach(), created.launcher.attach());
         cleanups.push(startLayoutSaver(store, storage, () => sync.initialSyncDone));
         // Language and root element follow the settings before every render.
@@ -49,12 +84,17 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
         const root = createRoot(rootElement);
         root.render(
           <StrictMode>
-            <App services={services} />
+            <App services={services} panels={panels} />
           </StrictMode>,
         );
         cleanups.push(() => root.unmount());
       },
       placeNotice: () => services?.bar.placeNotice(),
+      subscribeSignIn: () => {
+        if (!panels) return undefined;
+        void panels.updates.readVersion();
+        return panels.signIn.start();
+      },
       startBusyWatchdog: () => services?.sync.startWatchdog(),
       isPlacementBlocked: () => {
         if (!services) return false;
@@ -72,6 +112,9 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
           stopLockShortcut();
         };
       },
+      startUpdateTimers: () => panels?.updates.startTimers(),
+      registerShortcuts: () => panels?.shortcuts.start(),
+      setAutostartSwitch: (enabled) => panels?.panel.showAutostart(enabled),
       subscribeLauncherShortcut: () => listen('shortcut-open-launcher', (payload) => services?.launcher.onShortcut(payload === true)),
     },
     { storage, suppressAnimations: (ms) => services?.bar.suppressAnimations(ms) },
@@ -84,5 +127,5 @@ export function bootView(rootElement: HTMLElement, storage: KeyValueStorage = pa
     for (const cleanup of cleanups.splice(0)) cleanup();
     stop();
   };
-  return { view, services: () => services };
+  return { view, services: () => services, panels: () => panels };
 }

@@ -3,6 +3,7 @@ import './app.css';
 import './bar/bar.css';
 import './split/split.css';
 import './launcher/launcher.css';
+import './settings/uiStyles.css';
 import { NoChannel } from './App';
 import { bootView } from './boot';
 import { setLanguage } from './i18n';
@@ -21,9 +22,10 @@ if (root) {
     boot();
   } else if (import.meta.env.DEV) {
     // The dev server runs against a demo desktop behind the in-memory fake bridge.
-    void import('./native/demo').then(({ installDemoDesktop }) => {
+    void Promise.all([import('./native/demo'), import('./account/demoAccount')]).then(([{ installDemoDesktop }, { installDemoAccount }]) => {
       installDemoDesktop();
-      const booted = bootView(root);
+      const account = installDemoAccount(new URLSearchParams(location.search));
+      const booted = bootView(root, undefined, account);
       window.addEventListener('pagehide', () => booted.view.stop(), { once: true });
       (globalThis as unknown as { __dock?: unknown }).__dock = booted.services;
     });

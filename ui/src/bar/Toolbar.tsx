@@ -9,21 +9,32 @@ import { useBarState, useServices, useSettings } from './context';
 
 export type ControlKind = 'refresh' | 'settings' | 'theme-toggle' | 'update' | 'auth' | 'snip' | 'record' | 'minimize' | 'close';
 
+/** A control another module provides: its tooltip, accessible name (the tooltip when absent), extra classes and content. */
+export interface ToolbarControl {
+  title: string;
+  label?: string;
+  classes?: string;
+  disabled?: boolean;
+  onClick(): void;
+  content?: ReactNode;
+}
+
 /** The update and account controls belong to the account module; they fill these slots when present. */
 export interface AccountControls {
-  update?: { title: string; onClick(): void } | null;
-  auth?: { title: string; onClick(): void; content?: ReactNode } | null;
+  update?: ToolbarControl | null;
+  auth?: ToolbarControl | null;
 }
 
 export const dragHintText = (position: DockPosition): string => t(`drag.${position}`);
 
-function ControlButton(props: { kind: ControlKind; title: string; active?: boolean; onClick(): void; children: ReactNode }) {
+function ControlButton(props: { kind: ControlKind; title: string; label?: string; classes?: string; active?: boolean; disabled?: boolean; onClick(): void; children: ReactNode }) {
   return (
     <button
       type="button"
-      className={`ctrl-icon-btn ${props.kind}${props.active ? ' active' : ''}`}
+      className={`ctrl-icon-btn ${props.kind}${props.active ? ' active' : ''}${props.classes ? ` ${props.classes}` : ''}`}
       title={props.title}
-      aria-label={props.title}
+      aria-label={props.label ?? props.title}
+      disabled={props.disabled}
       onClick={props.onClick}
     >
       {props.children}
@@ -49,12 +60,12 @@ export function Controls({ withDragHint, account = {} }: { withDragHint: boolean
         {light ? <Moon size={size} /> : <Sun size={size} />}
       </ControlButton>
       {account.update && (
-        <ControlButton kind="update" title={account.update.title} onClick={account.update.onClick}>
-          <Download size={size} />
+        <ControlButton kind="update" {...account.update}>
+          {account.update.content ?? <Download size={size} />}
         </ControlButton>
       )}
       {account.auth && (
-        <ControlButton kind="auth" title={account.auth.title} onClick={account.auth.onClick}>
+        <ControlButton kind="auth" {...account.auth}>
           {account.auth.content ?? <User size={size} />}
         </ControlButton>
       )}

@@ -20,6 +20,29 @@ export const LIGHT_DEFAULT = '#f8fafc';
 
 export type PanelKind = 'launcher' | 'settings';
 
+/** What a panel's module adds to opening and closing it. */
+export interface PanelHooks {
+  /** Runs when the panel starts to open, before the window is enlarged. */
+  opening?(): void;
+  /** Closes the panel its own way instead of the plain close and shrink. */
+  close?(): void;
+}
+
+/** How `dismissPanel` closes a panel. */
+export interface PanelDismissal {
+  /** Closes only this panel: nothing happens when another one or none is open. */
+  only?: PanelKind;
+  /** How long animations stay suppressed from the moment the panel closes (default 360 ms). */
+  noAnimationMs?: number;
+  /**
+   * The shrink only clears the expanded flag, with 260 ms without animation, instead of the
+   * dock window's full shrink (320 ms without animation, then 260 ms more).
+   */
+  quickShrink?: boolean;
+  /** Runs right after the shrink. */
+  afterShrink?: () => void;
+}
+
 export interface MenuState {
   hwnd: number;
   position: DockPosition;
@@ -301,32 +324,51 @@ export class BarWindow {
   /** Which panels exist (registered by the launcher and settings modules); the others do not open. */
   panelAvailable: (kind: PanelKind) => boolean = () => true;
 
+  private readonly panelHooks = new Map<PanelKind, PanelHooks>();
+
+  setPanelHooks(kind: PanelKind, hooks: PanelHooks): void {
+    this.panelHooks.set(kind, hooks);
+  }
+
   openPanel(kind: PanelKind): void {
     if (!this.panelAvailable(kind)) {
       console.info(`[bar] no ${kind} panel yet`);
       return;
     }
+    this.panelHooks.get(kind)?.opening?.();
     if (this.snapshot.menu || this.menuPending) this.dropMenu();
     this.enlarge(() => this.set({ panel: kind }));
   }
 
   closePanel(): void {
     if (!this.snapshot.panel) return;
+    const close = this.panelHooks.get(this.snapshot.panel)?.close;
+    if (close) {
+      close();
+      return;
+    }
     this.set({ panel: null });
     this.shrinkDock();
   }
 
   /**
-   * Closes a panel with the shrink one frame later, unless a newer enlarge or shrink has started
-   * by then (the launcher's close).
+   * Closes a panel at once and, one animation frame later unless a newer enlarge or shrink has
+   * started by then, shrinks the window to its bar. See `PanelDismissal` for what callers choose.
    */
-  dismissPanel(kind: PanelKind): void {
-    if (this.snapshot.panel !== kind) return;
+  dismissPanel({ only, noAnimationMs = 360, quickShrink = false, afterShrink }: PanelDismissal = {}): void {
+    if (only !== undefined && this.snapshot.panel !== only) return;
     const seq = ++this.expandSeq;
-    this.suppressAnimations(360);
-    this.set({ panel: null });
+    this.suppressAnimations(noAnimationMs);
+    if (this.snapshot.panel) this.set({ panel: null });
     this.afterFrames(1, () => {
-      if (seq === this.expandSeq) this.shrinkDock();
+      if (seq !== this.expandSeq) return;
+      if (quickShrink) {
+        this.send('set_dock_expanded', { expanded: false, ...this.placementArgs() });
+        this.suppressAnimations(260);
+      } else {
+        this.shrinkDock();
+      }
+      afterShrink?.();
     });
   }
 

@@ -106,7 +106,7 @@ export class LauncherController {
 
   /** The cross, the backdrop, Escape. */
   close(): void {
-    this.bar.dismissPanel('launcher');
+    this.bar.dismissPanel({ only: 'launcher' });
   }
 
   /** "shortcut-open-launcher": closes an open launcher; when the dock window is being brought back, waits for it. */

@@ -2,6 +2,7 @@
 // foreground window, slots from the last tiling, and the window events the native watcher
 // would send. Unit tests drive it step by step; the dev server uses it as a demo desktop.
 import { emitFakeEvent, installFake, type FakeHandler } from './fake';
+import { FakeShortcuts } from './fakeShortcuts';
 import type { TileSlot, WindowInfo } from './types';
 
 export interface FakeWindow extends WindowInfo {
@@ -95,6 +96,8 @@ export class FakeDesktop {
   launchDelayMs = 0;
   /** Every launch_program_at command text, as received. */
   launched: string[] = [];
+  /** The global shortcuts and the autostart registration. */
+  readonly shell = new FakeShortcuts();
   private announced = new Set<number>();
   private readonly pictures: boolean;
   private readonly autoEmitMs: number | null;
@@ -353,7 +356,7 @@ export class FakeDesktop {
       list_installed_apps: () => this.installed.map((p) => ({ name: p.name, path: p.path })),
       get_app_icons: (args) => this.appIcons(args),
       launch_program_at: (args) => this.launch(args),
-      get_autostart: bool(false),
+      ...this.shell.handlers(),
       set_dock_position: bool(true),
       set_dock_expanded: bool(true),
       set_dock_fullscreen_overlay: bool(true),

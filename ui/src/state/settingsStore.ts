@@ -98,6 +98,11 @@ export class SettingsStore {
     return next;
   }
 
+  /** Opening the settings panel forgets earlier position changes; size changes still count. */
+  clearPositionChanged(): void {
+    this.flags = { ...this.flags, positionChanged: false };
+  }
+
   /** Reads and clears the position-changed and size-changed flags. */
   takeChangeFlags(): ChangeFlags {
     const flags = this.flags;

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { translate } from '../i18n';
+import { invoke } from '../native';
 import { fakeCalls, installFake } from '../native/fake';
+import { ShortcutRegistrar } from '../settings/shortcutRegistrar';
 import { memoryStorage } from './storage';
 import { startView, type StartupHooks } from './startup';
 
@@ -37,6 +39,7 @@ describe('start-up order of the view', () => {
           steps.push(`first fetch (shown ${saved?.shownIndex})`);
         },
         setAutostartSwitch: (on) => steps.push(`autostart ${on}`),
+        registerShortcuts: (store) => new ShortcutRegistrar({ settings: store, invoke, keys: null }).start(),
         ...hooks,
       },
       { storage },
@@ -58,6 +61,10 @@ describe('start-up order of the view', () => {
       'set_shortcut {"action":"toggle-dock","shortcut":null}',
       'set_shortcut {"action":"lock-view","shortcut":"Ctrl+KeyK"}',
       'set_shortcut {"action":"open-launcher","shortcut":"Ctrl+Space"}',
+      // Storing the first-run default is a change of a shortcut setting: one registration round.
+      'set_shortcut {"action":"toggle-dock","shortcut":null}',
+      'set_shortcut {"action":"open-launcher","shortcut":"Ctrl+Space"}',
+      'set_shortcut {"action":"lock-view","shortcut":"Ctrl+KeyK"}',
       `set_tray_mode ${JSON.stringify({ enabled: true, toggleLabel: translate('ja', 'tray.toggleDock'), quitLabel: translate('ja', 'tray.quit') })}`,
       'get_autostart {}',
     ]);

@@ -14,7 +14,6 @@ type MaybeTeardown = Teardown | void | Promise<Teardown | void>;
 
 export const DOCK_TO_TOP_DELAYS_MS = [0, 180, 550] as const;
 export const APPBAR_DELAY_MS = 650;
-export const FIRST_RUN_SHORTCUTS = { 'lock-view': 'Ctrl+KeyL', 'open-launcher': 'Ctrl+Space' } as const;
 
 export interface StartupHooks {
   /** Step 1: translation tables in place, identity SDK initialised. */
@@ -39,6 +38,8 @@ export interface StartupHooks {
   startWatchers?(): MaybeTeardown;
   /** Step 10: update timers. */
   startUpdateTimers?(): MaybeTeardown;
+  /** Step 11: the shortcuts from the settings, then the first-run defaults. */
+  registerShortcuts?(store: SettingsStore): MaybeTeardown;
   /** Step 12: "shortcut-open-launcher" subscription. */
   subscribeLauncherShortcut?(): MaybeTeardown;
   /** Step 14: the autostart switch of the settings panel. */
@@ -70,34 +71,6 @@ const translatedTrayLabels = (language: string) => ({
   toggleLabel: translate(language, 'tray.toggleDock'),
   quitLabel: translate(language, 'tray.quit'),
 });
-
-/** Step 11: registration from the settings, then the first-run defaults. */
-async function registerShortcuts(store: SettingsStore, send: SendCommand, isStopped: () => boolean): Promise<void> {
-  const settings = store.get();
-  const bound: Array<[string, string | null]> = [
-    ['toggle-dock', settings.toggleDockShortcut],
-    ['open-launcher', settings.openLauncherShortcut],
-    ['lock-view', settings.lockViewShortcut],
-  ];
-  for (const [action, shortcut] of bound) {
-    if (shortcut === null) continue;
-    send('set_shortcut', { action, shortcut: shortcut === '' ? null : shortcut });
-  }
-  const firstRun: Array<['lockViewShortcut' | 'openLauncherShortcut', keyof typeof FIRST_RUN_SHORTCUTS]> = [
-    ['lockViewShortcut', 'lock-view'],
-    ['openLauncherShortcut', 'open-launcher'],
-  ];
-  for (const [key, action] of firstRun) {
-    if (isStopped() || store.get()[key] !== null) continue;
-    const shortcut = FIRST_RUN_SHORTCUTS[action];
-    try {
-      await invoke('set_shortcut', { action, shortcut });
-      store.update({ [key]: shortcut });
-    } catch {
-      store.update({ [key]: '' });
-    }
-  }
-}
 
 export function startView(hooks: StartupHooks, options: StartupOptions = {}): StartedView {
   const storage = options.storage ?? pageStorage();
@@ -192,7 +165,7 @@ export function startView(hooks: StartupHooks, options: StartupOptions = {}): St
     await step('update timers', () => hooks.startUpdateTimers?.());
 
     // 11. Shortcuts.
-    await step('shortcuts', () => registerShortcuts(store, send, () => stopped).then(() => undefined));
+    await step('shortcuts', () => hooks.registerShortcuts?.(store));
 
     // 12.
     await step('launcher shortcut', () => hooks.subscribeLauncherShortcut?.());
