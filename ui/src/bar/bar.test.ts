@@ -3,6 +3,7 @@ import { setLanguage, t } from '../i18n';
 import { showModel } from '../model/testing';
 import type { DockPosition } from '../state/settings';
 import { menuPlacement, noticePlacement, swipeMeasure } from './geometry';
+import type { PanelDismissal, PanelKind } from './barWindow';
 import { barHarness, pointer } from './testing';
 
 beforeEach(() => vi.useFakeTimers());
@@ -294,6 +295,65 @@ describe('merge drag', () => {
     } else {
       expect(h.sent('dock_manager_to_top')).toEqual([{ barHeight: 165, position: 'top' }]);
       expect(h.bar.get().selection.cards).toEqual([2, 4]);
+    }
+  });
+});
+
+describe('closing a panel with dismissPanel', () => {
+  async function withPanel(kind: PanelKind) {
+    const h = await started();
+    h.bar.openPanel(kind);
+    h.runFrames(2);
+    expect(h.bar.get().panel).toBe(kind);
+    return h;
+  }
+  const expanded = (h: ReturnType<typeof barHarness>) => h.sent('set_dock_expanded').map((a) => a.expanded);
+
+  // The launcher's close, the sign-in close and the settings close: how long the bar stays
+  // without animation after the close (the full shrink adds 260 ms at 320 ms).
+  it.each<[string, PanelKind, Omit<PanelDismissal, 'afterShrink'>, boolean, boolean]>([
+    ['only the launcher, full shrink', 'launcher', { only: 'launcher' }, true, false],
+    ['any panel, quick shrink', 'settings', { quickShrink: true }, false, false],
+    ['any panel, quick shrink after 500 ms without animation', 'settings', { noAnimationMs: 500, quickShrink: true }, true, false],
+  ])('%s: closes at once, shrinks one frame later, then runs afterShrink', async (_name, kind, options, stillAt400, stillAt600) => {
+    const h = await withPanel(kind);
+    const seen: unknown[] = [];
+    h.bar.dismissPanel({ ...options, afterShrink: () => seen.push(expanded(h)) });
+    expect(h.bar.get().panel).toBeNull();
+    expect(h.bar.get().noAnimation).toBe(true);
+    expect(expanded(h)).toEqual([true]);
+    h.runFrames(1);
+    expect(expanded(h)).toEqual([true, false]);
+    expect(h.sent('set_dock_expanded').at(-1)).toEqual({ expanded: false, barHeight: 165, position: 'top' });
+    expect(seen).toEqual([[true, false]]);
+    vi.advanceTimersByTime(400);
+    expect(h.bar.get().noAnimation).toBe(stillAt400);
+    vi.advanceTimersByTime(200);
+    expect(h.bar.get().noAnimation).toBe(stillAt600);
+  });
+
+  it('closing only the launcher leaves the settings panel and the window alone', async () => {
+    const h = await withPanel('settings');
+    const afterShrink = vi.fn();
+    h.bar.dismissPanel({ only: 'launcher', afterShrink });
+    h.runFrames(3);
+    expect(h.bar.get().panel).toBe('settings');
+    expect(expanded(h)).toEqual([true]);
+    expect(afterShrink).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, (h: ReturnType<typeof barHarness>) => void]>([
+    ['a panel opened again', (h) => h.bar.openPanel('launcher')],
+    ['a context menu', (h) => h.bar.openMenu(cardOf(h, 2), 300, 60)],
+  ])('%s before the frame: no shrink and no afterShrink, the window stays enlarged', async (_name, reopen) => {
+    for (const options of [{ only: 'launcher' }, { quickShrink: true }] satisfies PanelDismissal[]) {
+      const h = await withPanel('launcher');
+      const afterShrink = vi.fn();
+      h.bar.dismissPanel({ ...options, afterShrink });
+      reopen(h);
+      h.runFrames(3);
+      expect(expanded(h)).toEqual([true, true]);
+      expect(afterShrink).not.toHaveBeenCalled();
     }
   });
 });
