@@ -6,6 +6,7 @@ import type { BarController } from '../bar/barController';
 import { shownCard, stripCards, type DockEntry } from '../model';
 import { dockWindow } from '../native';
 import type { DockStore } from '../state/dockStore';
+import { Observable } from '../state/observable';
 import type { KeyValueStorage } from '../state/storage';
 import { readRecentApps } from '../state/stores';
 import type { Invoke, SyncController } from '../sync/controller';
@@ -36,9 +37,7 @@ export interface LauncherOptions {
 /** After the shortcut brought the dock window back: first wait, then checks, then give up waiting. */
 export const SHORTCUT_TIMINGS = { firstWait: 150, check: 50, maxWait: 2000 } as const;
 
-export class LauncherController {
-  private snapshot: LauncherSnapshot = { query: '', selected: 0, installed: [], installedArrived: false, icons: {}, recent: [], focusSeq: 0 };
-  private readonly listeners = new Set<() => void>();
+export class LauncherController extends Observable<LauncherSnapshot> {
   private readonly requested = new Set<string>();
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
   private readonly invoke: Invoke;
@@ -50,26 +49,13 @@ export class LauncherController {
   private installedSeq = 0;
 
   constructor(options: LauncherOptions) {
+    super({ query: '', selected: 0, installed: [], installedArrived: false, icons: {}, recent: [], focusSeq: 0 });
     this.invoke = options.invoke;
     this.bar = options.bar;
     this.store = options.store;
     this.sync = options.sync;
     this.storage = options.storage;
     this.focusDock = options.focusDock ?? (() => dockWindow.focus());
-  }
-
-  get = (): LauncherSnapshot => this.snapshot;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => {
-      this.listeners.delete(listener);
-    };
-  };
-
-  private set(patch: Partial<LauncherSnapshot>): void {
-    this.snapshot = { ...this.snapshot, ...patch };
-    for (const listener of [...this.listeners]) listener();
   }
 
   private later(ms: number, fn: () => void): void {
@@ -132,7 +118,7 @@ export class LauncherController {
   }
 
   private onOpened(): void {
-    this.set({ query: '', selected: 0, recent: readRecentApps(this.storage), focusSeq: this.snapshot.focusSeq + 1 });
+    this.set({ query: '', selected: 0, recent: readRecentApps(this.storage), focusSeq: this.get().focusSeq + 1 });
     const seq = ++this.installedSeq;
     this.invoke<Array<{ name: string; path: string }> | null>('list_installed_apps', {})
       .then((apps) => {
@@ -157,7 +143,7 @@ export class LauncherController {
   }
 
   rows(): LauncherRow[] {
-    const { query, recent, installed } = this.snapshot;
+    const { query, recent, installed } = this.get();
     return launcherRows(query, { recent, quick: quickLaunchEntries(), installed }, this.openWindows());
   }
 
@@ -167,7 +153,7 @@ export class LauncherController {
   }
 
   hover(index: number): void {
-    if (index !== this.snapshot.selected) this.set({ selected: index });
+    if (index !== this.get().selected) this.set({ selected: index });
   }
 
   /** The launcher's keys; true when the key was used. */
@@ -176,7 +162,7 @@ export class LauncherController {
     switch (key) {
       case 'ArrowDown':
       case 'ArrowUp':
-        this.set({ selected: moveSelection(this.snapshot.selected, key === 'ArrowDown' ? 1 : -1, count) });
+        this.set({ selected: moveSelection(this.get().selected, key === 'ArrowDown' ? 1 : -1, count) });
         return true;
       case 'Enter':
         this.enter();
@@ -191,13 +177,13 @@ export class LauncherController {
 
   /** Enter: the selected row (capped at the last one); with an empty query the first recent entry. */
   enter(): void {
-    if (this.snapshot.query.trim() === '') {
-      const first = this.snapshot.recent[0];
+    if (this.get().query.trim() === '') {
+      const first = this.get().recent[0];
       if (first) this.launch(first);
       return;
     }
     const rows = this.rows();
-    const row = rows[Math.min(this.snapshot.selected, rows.length - 1)];
+    const row = rows[Math.min(this.get().selected, rows.length - 1)];
     if (row) this.choose(row);
   }
 
@@ -230,12 +216,12 @@ export class LauncherController {
   /** One get_app_icons call for the path commands shown that were not asked for yet; a failure asks again later. */
   requestIcons(): void {
     if (!this.isOpen()) return;
-    const paths = iconRequests(this.rows(), this.snapshot.recent, this.requested);
+    const paths = iconRequests(this.rows(), this.get().recent, this.requested);
     if (paths.length === 0) return;
     for (const path of paths) this.requested.add(path);
     this.invoke<Record<string, string> | null>('get_app_icons', { paths })
       .then((icons) => {
-        if (icons && typeof icons === 'object') this.set({ icons: { ...this.snapshot.icons, ...icons } });
+        if (icons && typeof icons === 'object') this.set({ icons: { ...this.get().icons, ...icons } });
       })
       .catch(() => {
         for (const path of paths) this.requested.delete(path);
