@@ -4,6 +4,7 @@
 
 #include "os/io/system_error_text.h"
 #include "os/win32/unique_handle.h"
+#include "os/win32/wide_text.h"
 #include "os/win32/win32_desktop.h"
 #include "os/win32/windows_api.h"
 

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <shellapi.h>
-
 namespace nimbradock::shell::win32 {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "app/tray.h"
 #include "shell/win32/hidden_window.h"
 
+// After <windows.h>, which hidden_window.h brings.
+#include <shellapi.h>
+
 namespace nimbradock::shell::win32 {
 
 class Win32Tray final : public TrayIcon {

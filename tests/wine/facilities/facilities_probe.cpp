@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <shellapi.h>
-
 #include "app/command_bindings.h"
 #include "os/win32/win32_desktop.h"
 #include "shell/win32/win32_facilities.h"
@@ -22,6 +20,9 @@ namespace {
 
 using namespace nimbradock;
 using namespace std::chrono_literals;
+
+// IDI_APPLICATION, which the headers spell as a narrow resource name.
+const wchar_t* const kApplicationIcon = MAKEINTRESOURCEW(32512);
 
 void print(const Json& line)
 {
@@ -69,7 +70,7 @@ bool icon_exists(HWND window)
 int run_tray(AppContext& app, Dispatcher& dispatcher, EventEmitter& events)
 {
     QuitRecorder quit;
-    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, IDI_APPLICATION), std::cerr);
+    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
     print({ { "tray", facilities.tray() != nullptr } });
     if (!facilities.tray())
         return 1;
@@ -100,7 +101,7 @@ int run_hot_key(AppContext& app, Dispatcher& dispatcher, std::vector<std::string
 {
     QuitRecorder quit;
     CallbackEmitter events { [&](std::string_view event, const Json&) { received.emplace_back(event); } };
-    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, IDI_APPLICATION), std::cerr);
+    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
     const Json combination = "Ctrl+Alt+Shift+KeyK";
     print({ { "step", "bind" },
         { "answer",
