@@ -87,7 +87,7 @@ SimDockWindow::SimDockWindow(os::sim::SimDesktop& desktop, DockWindow& dock)
         window.thread_id = world.own_thread_id;
         window.visible = false;
         window.style = kPopupStyle;
-        window.dpi = static_cast<std::uint32_t>(os::kBaseDpi * scale);
+        window.dpi = os::kBaseDpi * static_cast<std::uint32_t>(scale);
         window.rect = os::Rect { 0, 0, entry.width * scale, entry.height * scale };
         window.normal_rect = *window.rect;
         world.windows.insert(world.windows.begin(), window);
