@@ -159,7 +159,7 @@ expect_window oauth-popup-3 "500x640 700,120 NimbraDock"
 # top edge at the default thickness of 165 pixels.
 expect_window main "1920x1040 0,0 NimbraDock"
 shape=$(xwininfo -shape -id "$(window_id main)")
-grep -Eq 'Bounding shape extents: +1920 x 165' <<<"$shape" || fail "the dock window's shape is not the 1920 x 165 strip: $shape"
+grep -Eq 'Window shape extents: +1920x165\+0\+0' <<<"$shape" || fail "the dock window's shape is not the 1920 x 165 strip: $shape"
 expect_line "$log" "selftest: popup oauth-popup-3 shown"
 grep -Eq '^selftest: app-origin popup bridge: locked, holding [0-9]+ messages$' "$log" ||
     fail "the bridge in a popup showing the dock's page was not kept locked"

@@ -19,7 +19,8 @@ std::expected<void, std::string> check_host()
     auto bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
     GErrorPtr error(raw_error);
     if (!bus)
-        return std::unexpected(std::string("no session bus: ") + (error ? error->message : "unknown error"));
+        return std::unexpected(
+            std::string("no StatusNotifierItem host: no session bus: ") + (error ? error->message : "unknown error"));
     raw_error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(bus.get(), kWatcherName, kWatcherPath,
         "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
