@@ -30,7 +30,7 @@ public:
 private:
     struct Grab;
     explicit KeyGrabs(PressHandler on_press);
-    static void on_key(const char* keystring, void* grab) noexcept;
+    static void on_key(const char* keystring, void* data) noexcept;
 
     PressHandler m_on_press;
     std::map<std::string, std::unique_ptr<Grab>> m_grabs; // by keystring
