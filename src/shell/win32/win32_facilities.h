@@ -1,36 +1,40 @@
 #pragma once
-// The Win32 shell's tray and global shortcuts, wired to the commands: the shell creates this in
-// its setup (before the dock window), and it lends the tray and the hot keys to the command
-// bodies for as long as it lives. Tray events and shortcut presses act on whatever dock window
-// app.dock.window_control names when they arrive.
+// The shell's facilities on Windows: the dock window's operations, the monitors, the system
+// browser through the shell's "open" verb, exit and restart.
 
-#include <iosfwd>
-#include <memory>
+#include <functional>
+#include <string>
 
-#include "app/app_context.h"
-#include "shell/win32/win32_hot_keys.h"
-#include "shell/win32/win32_tray.h"
+#include "os/win32/windows_api.h"
+#include "shell/shell_commands.h"
+#include "shell/win32/dock_host_window.h"
 
 namespace nimbradock::shell::win32 {
 
-class Win32ShellFacilities {
+class Win32Facilities final : public ShellFacilities {
 public:
-    // The tray icon is created hidden; when that fails the line "failed to create tray icon: "
-    // and the reason go to `err` and the dock goes on without a tray. `icon` is shared, never
-    // destroyed here. `events` carries the shortcut events to the page; `quit` ends the process
-    // for the tray's "Quit". Main thread.
-    Win32ShellFacilities(AppContext& app, EventEmitter& events, TrayQuit& quit, HICON icon, std::ostream& err);
-    ~Win32ShellFacilities();
-    Win32ShellFacilities(const Win32ShellFacilities&) = delete;
-    Win32ShellFacilities& operator=(const Win32ShellFacilities&) = delete;
+    // `quit` ends the run loop with an exit code.
+    Win32Facilities(DockHostWindow& dock, std::string desktop_kind, std::function<void(int)> quit);
 
-    Win32Tray* tray() const { return m_tray.get(); }
-    Win32HotKeys* hot_keys() const { return m_hot_keys.get(); }
+    void show_dock() override;
+    void hide_dock() override;
+    void focus_dock() override;
+    void minimize_dock() override;
+    bool is_dock_minimized() override;
+    void set_dock_position(int x, int y) override;
+    void set_dock_size(int width, int height) override;
+    void set_dock_always_on_top(bool always_on_top) override;
+    void set_dock_ignore_cursor_events(bool ignore) override;
+    std::vector<MonitorInfo> monitors() override;
+    std::string desktop_kind() override { return m_desktop_kind; }
+    std::expected<void, std::string> open_in_browser(const std::string& url) override;
+    void exit(int code) override { m_quit(code); }
+    std::expected<void, std::string> relaunch() override;
 
 private:
-    AppContext& m_app;
-    std::unique_ptr<Win32Tray> m_tray;
-    std::unique_ptr<Win32HotKeys> m_hot_keys;
+    DockHostWindow& m_dock;
+    std::string m_desktop_kind;
+    std::function<void(int)> m_quit;
 };
 
 } // namespace nimbradock::shell::win32

@@ -2,21 +2,13 @@
 
 #include <vector>
 
+#include "shell/win32/wide_text.h"
+
 namespace nimbradock::shell::win32 {
 namespace {
 
 constexpr UINT kIconMessage = WM_APP + 1;
 constexpr UINT kFirstItemCommand = 1;
-
-std::wstring wide(std::string_view utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(units, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
-    return text;
-}
 
 // The mouse message the icon reported, as a tray event; nothing for what is no mouse event.
 std::optional<TrayIconEvent> icon_event(UINT mouse)
@@ -91,7 +83,7 @@ bool Win32Tray::add_icon()
     NOTIFYICONDATAW data = icon_data(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_STATE);
     data.uCallbackMessage = kIconMessage;
     data.hIcon = m_icon;
-    const std::wstring tip = wide(kTrayTooltip);
+    const std::wstring tip = wide_of(kTrayTooltip);
     tip.copy(data.szTip, std::size(data.szTip) - 1);
     data.dwState = m_visible ? 0 : NIS_HIDDEN;
     data.dwStateMask = NIS_HIDDEN;
@@ -128,7 +120,7 @@ void Win32Tray::show_menu()
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             continue;
         }
-        AppendMenuW(menu, MF_STRING, command++, wide(entry.label).c_str());
+        AppendMenuW(menu, MF_STRING, command++, wide_of(entry.label).c_str());
     }
     POINT cursor {};
     GetCursorPos(&cursor);

@@ -14,7 +14,7 @@
 
 #include "app/command_bindings.h"
 #include "os/win32/win32_desktop.h"
-#include "shell/win32/win32_facilities.h"
+#include "shell/win32/tray_and_hot_keys.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool icon_exists(HWND window)
 int run_tray(AppContext& app, Dispatcher& dispatcher, EventEmitter& events)
 {
     QuitRecorder quit;
-    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
+    shell::win32::TrayAndHotKeys facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
     print({ { "tray", facilities.tray() != nullptr } });
     if (!facilities.tray())
         return 1;
@@ -101,7 +101,7 @@ int run_hot_key(AppContext& app, Dispatcher& dispatcher, std::vector<std::string
 {
     QuitRecorder quit;
     CallbackEmitter events { [&](std::string_view event, const Json&) { received.emplace_back(event); } };
-    shell::win32::Win32ShellFacilities facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
+    shell::win32::TrayAndHotKeys facilities(app, events, quit, LoadIconW(nullptr, kApplicationIcon), std::cerr);
     const Json combination = "Ctrl+Alt+Shift+KeyK";
     print({ { "step", "bind" },
         { "answer",
