@@ -1,5 +1,6 @@
-// Autostart on Windows: the value "NimbraDock" under the current user's Run key holds the
-// program's own path in quotes, with no arguments.
+// Autostart on Windows: the value "NimbraDock" under the current user's Run key holds the dock
+// program's path in quotes, with no arguments. The dock is nimbradock.exe; its console companion
+// nimbradock.com beside it (which `invoke` runs) registers the dock, not itself.
 
 #include <string>
 
@@ -37,11 +38,28 @@ std::wstring own_path()
     }
 }
 
+// The program that starts the dock: the running one, or the GUI program of the same name beside
+// it when this is the console companion. The error says what is missing.
+std::expected<std::wstring, std::string> dock_program_path()
+{
+    std::wstring path = own_path();
+    if (path.empty())
+        return std::unexpected(std::string("the program's own path is unknown"));
+    const std::size_t dot = path.find_last_of(L".\\");
+    if (dot == std::wstring::npos || path[dot] != L'.' || _wcsicmp(path.c_str() + dot, L".com") != 0)
+        return path;
+    path.replace(dot, std::wstring::npos, L".exe");
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::unexpected(std::string("the dock program nimbradock.exe is not beside this one"));
+    return path;
+}
+
 class RunKeyAutostart final : public Autostart {
 public:
     std::expected<bool, std::string> is_registered() override
     {
-        const std::wstring wanted = command();
+        const auto wanted = command();
         DWORD bytes = 0;
         LSTATUS status = RegGetValueW(
             HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, nullptr, &bytes);
@@ -59,16 +77,17 @@ public:
             return std::unexpected(error_text(status));
         value.resize(wcsnlen(value.c_str(), value.size()));
         // A value left by a copy of the program elsewhere does not start this one.
-        return !wanted.empty() && value == wanted;
+        return wanted && value == *wanted;
     }
 
     std::expected<void, std::string> register_program() override
     {
-        const std::wstring value = command();
-        if (value.empty())
-            return std::unexpected(std::string("the program's own path is unknown"));
-        const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-        const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, value.c_str(), bytes);
+        const auto value = command();
+        if (!value)
+            return std::unexpected(value.error());
+        const auto bytes = static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t));
+        const LSTATUS status
+            = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, value->c_str(), bytes);
         if (status != ERROR_SUCCESS)
             return std::unexpected(error_text(status));
         return {};
@@ -83,11 +102,10 @@ public:
     }
 
 private:
-    // The program's path in quotes, so that the system does not split it at a space.
-    static std::wstring command()
+    // The dock program's path in quotes, so that the system does not split it at a space.
+    static std::expected<std::wstring, std::string> command()
     {
-        const std::wstring path = own_path();
-        return path.empty() ? std::wstring() : L"\"" + path + L"\"";
+        return dock_program_path().transform([](const std::wstring& path) { return L"\"" + path + L"\""; });
     }
 };
 

@@ -18,6 +18,7 @@
 #include "app/dock_lifecycle.h"
 #include "channel/dispatcher.h"
 #include "os/sim/sim_desktop.h"
+#include "shell/gtk/app_icons.h"
 #include "shell/gtk/dock_window.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/gtk_facilities.h"
@@ -127,6 +128,7 @@ private:
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
+    std::unique_ptr<TrayIconFolder> m_tray_icon;
     std::unique_ptr<TrayIndicator> m_tray;
     std::unique_ptr<KeyGrabs> m_key_grabs;
     std::unique_ptr<DockWindow> m_dock;
@@ -160,13 +162,19 @@ void GuiApp::quit()
 
 void GuiApp::create_tray(std::ostream& err)
 {
-    auto tray = TrayIndicator::create(
+    auto icon = TrayIconFolder::create();
+    if (!icon) {
+        err << "failed to create tray icon: " << icon.error() << std::endl;
+        return;
+    }
+    auto tray = TrayIndicator::create((*icon)->folder(), TrayIconFolder::kIconName,
         [this](std::string_view id) { on_tray_menu_item(id, m_context.dock.window_control, *this); });
     if (!tray) {
         // The dock goes on without a tray; set_tray_mode then says so.
         err << "failed to create tray icon: " << tray.error() << std::endl;
         return;
     }
+    m_tray_icon = std::move(*icon);
     m_tray = std::move(*tray);
     m_context.tray = m_tray.get();
 }
@@ -253,6 +261,7 @@ int GuiApp::run(std::ostream& err)
     m_context.shortcut_system = nullptr;
     m_key_grabs.reset();
     m_tray.reset();
+    m_tray_icon.reset();
     m_context.dock.window_control = nullptr;
     m_sim_dock.reset();
     m_dock.reset();
@@ -278,6 +287,7 @@ int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockPr
         return kExitCommandFailed;
     }
     g_set_application_name("NimbraDock");
+    set_default_window_icons();
     GuiApp app(std::move(*desktop), args, probe);
     return app.run(err);
 }

@@ -8,8 +8,6 @@ namespace {
 constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 constexpr int kBusTimeoutMs = 2000;
-// Themed icon name of the program's icon.
-constexpr const char* kIconName = "nimbradock";
 
 // Whether a notification area that shows StatusNotifierItems is running: the watcher on the
 // session bus, with at least one host registered with it.
@@ -44,12 +42,12 @@ std::expected<void, std::string> check_host()
 } // namespace
 
 std::expected<std::unique_ptr<TrayIndicator>, std::string> TrayIndicator::create(
-    std::function<void(std::string_view)> on_item)
+    const std::filesystem::path& icon_folder, const char* icon_name, std::function<void(std::string_view)> on_item)
 {
     if (auto host = check_host(); !host)
         return std::unexpected(host.error());
-    AppIndicator* indicator
-        = app_indicator_new(std::string(kTrayIconId).c_str(), kIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+    AppIndicator* indicator = app_indicator_new_with_path(std::string(kTrayIconId).c_str(), icon_name,
+        APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder.c_str());
     if (!indicator)
         return std::unexpected(std::string("the StatusNotifierItem could not be made"));
     std::unique_ptr<TrayIndicator> tray(new TrayIndicator(indicator, std::move(on_item)));

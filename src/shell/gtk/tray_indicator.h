@@ -4,6 +4,7 @@
 // creating it fails and set_tray_mode answers "tray not available".
 
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,9 +20,10 @@ namespace nimbradock::shell::gtk {
 
 class TrayIndicator final : public TrayIcon {
 public:
-    // `on_item` gets the id of the menu item the user chose. Main thread.
+    // The icon is `icon_name` in the folder `icon_folder`; `on_item` gets the id of the menu item
+    // the user chose. Main thread.
     static std::expected<std::unique_ptr<TrayIndicator>, std::string> create(
-        std::function<void(std::string_view)> on_item);
+        const std::filesystem::path& icon_folder, const char* icon_name, std::function<void(std::string_view)> on_item);
     ~TrayIndicator() override;
     TrayIndicator(const TrayIndicator&) = delete;
     TrayIndicator& operator=(const TrayIndicator&) = delete;

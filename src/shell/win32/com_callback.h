@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/win32/webview2_api.h"
-#include "shell/win32/wide_text.h"
+#include "shell/win32/utf8_text.h"
 
 namespace nimbradock::shell::win32 {
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/resources/app_resources.h"
+#include "os/win32/dwm_calls.h"
 // clang-format off
 #include "shell/win32/com_callback.h"
 #include <shobjidl.h>
@@ -84,7 +85,7 @@ std::expected<std::unique_ptr<DockHostWindow>, std::string> DockHostWindow::crea
         // The whole client area becomes frame: where the page leaves it transparent, the desktop
         // shows through. Without the desktop composer (Wine) this fails and the window is opaque.
         const MARGINS sheet { -1, -1, -1, -1 };
-        DwmExtendFrameIntoClientArea(window, &sheet);
+        os::win32::dwm_extend_frame_into_client_area(window, sheet);
     }
     return dock;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/win32/wide_text.h"
+#include "shell/win32/utf8_text.h"
 
 namespace nimbradock::shell::win32 {
 namespace {
