@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -97,7 +98,10 @@ private:
     EventEmitter& m_events;
     bool m_event_sent = false;
     std::size_t m_events_seen = 0;
-    std::vector<std::string> m_titles;
+    // The windows get_windows answered, by handle; the page shows each as a card except the
+    // foreground one, which it shows in the free area instead.
+    std::vector<std::pair<long long, std::string>> m_windows;
+    std::optional<long long> m_foreground;
     bool m_windows_answered = false;
     bool m_kind_answered = false;
     bool m_probes_started = false;
