@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "os/autostart.h"
 
@@ -17,10 +19,15 @@ class XdgAutostartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        config = std::filesystem::path(::testing::TempDir()) / "xdg_autostart_config";
+        // One folder per test and process: ctest runs the cases side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        config = std::filesystem::path(::testing::TempDir())
+            / ("xdg_autostart_" + std::string(test->name()) + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
+
+    void TearDown() override { std::filesystem::remove_all(config); }
 
     std::string entry_text() const
     {

@@ -86,8 +86,7 @@ public:
         if (!value)
             return std::unexpected(value.error());
         const auto bytes = static_cast<DWORD>((value->size() + 1) * sizeof(wchar_t));
-        const LSTATUS status
-            = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, value->c_str(), bytes);
+        const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, value->c_str(), bytes);
         if (status != ERROR_SUCCESS)
             return std::unexpected(error_text(status));
         return {};
@@ -105,7 +104,10 @@ private:
     // The dock program's path in quotes, so that the system does not split it at a space.
     static std::expected<std::wstring, std::string> command()
     {
-        return dock_program_path().transform([](const std::wstring& path) { return L"\"" + path + L"\""; });
+        auto path = dock_program_path();
+        if (!path)
+            return std::unexpected(path.error());
+        return L"\"" + *path + L"\"";
     }
 };
 
