@@ -234,7 +234,13 @@ std::optional<std::uint8_t> find_modifier(std::string_view name)
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + string.
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 } // namespace

@@ -143,8 +143,9 @@ int Win32GuiApp::run()
 
     // Setup a: the tray, hidden, with the program's icon, and the global shortcuts' registration;
     // the dock goes on without either when the system refuses them.
-    m_tray_and_hot_keys
-        = std::make_unique<TrayAndHotKeys>(m_context, m_emitter, *this, app_icon(SM_CXSMICON, SM_CYSMICON), std::cerr);
+    TrayQuit& tray_quit = *this; // a private base: converted here, where it is accessible
+    m_tray_and_hot_keys = std::make_unique<TrayAndHotKeys>(
+        m_context, m_emitter, tray_quit, app_icon(SM_CXSMICON, SM_CYSMICON), std::cerr);
 
     // Setup b: the dock window, then its webview with the new-window policy attached.
     auto dock = DockHostWindow::create(wanted, m_context.hooks,

@@ -55,6 +55,10 @@ std::expected<std::unique_ptr<Win32Tray>, std::string> Win32Tray::create(HICON i
     if (!window)
         return std::unexpected(window.error());
     tray->m_window = std::move(*window);
+    // Explorer runs at a lower integrity level than an elevated dock: without this its broadcast
+    // would be filtered out and the icon would not come back after a restart.
+    if (tray->m_taskbar_created != 0)
+        ChangeWindowMessageFilterEx(tray->window(), tray->m_taskbar_created, MSGFLT_ALLOW, nullptr);
     if (!tray->add_icon())
         return std::unexpected("the notification area refused the icon: " + last_error_text());
     return tray;
