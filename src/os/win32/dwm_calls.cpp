@@ -26,8 +26,8 @@ HRESULT dwm_set_window_attribute(HWND window, DWORD attribute, const void* value
 
 HRESULT dwm_extend_frame_into_client_area(HWND window, const MARGINS& margins) noexcept
 {
-    static const auto function = io::system_function_as<decltype(DwmExtendFrameIntoClientArea)>(
-        kDwmLibrary, "DwmExtendFrameIntoClientArea");
+    static const auto function
+        = io::system_function_as<decltype(DwmExtendFrameIntoClientArea)>(kDwmLibrary, "DwmExtendFrameIntoClientArea");
     return function ? function(window, &margins) : kNoSuchFunction;
 }
 

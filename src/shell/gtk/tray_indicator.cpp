@@ -46,8 +46,8 @@ std::expected<std::unique_ptr<TrayIndicator>, std::string> TrayIndicator::create
 {
     if (auto host = check_host(); !host)
         return std::unexpected(host.error());
-    AppIndicator* indicator = app_indicator_new_with_path(std::string(kTrayIconId).c_str(), icon_name,
-        APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder.c_str());
+    AppIndicator* indicator = app_indicator_new_with_path(
+        std::string(kTrayIconId).c_str(), icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_folder.c_str());
     if (!indicator)
         return std::unexpected(std::string("the StatusNotifierItem could not be made"));
     std::unique_ptr<TrayIndicator> tray(new TrayIndicator(indicator, std::move(on_item)));

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/win32/webview2_api.h"
 #include "shell/win32/utf8_text.h"
+#include "shell/win32/webview2_api.h"
 
 namespace nimbradock::shell::win32 {
 
