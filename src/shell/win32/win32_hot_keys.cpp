@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace nimbradock::shell::win32 {
+namespace {
+
+constexpr int kFirstHotKeyId = 1;
+constexpr int kLastHotKeyId = 0xBFFF;
+
+} // namespace
 
 UINT hot_key_modifiers(const Shortcut& shortcut)
 {
@@ -42,7 +48,16 @@ Win32HotKeys::~Win32HotKeys()
 
 std::expected<void, std::string> Win32HotKeys::register_shortcut(const Shortcut& shortcut)
 {
-    const int id = m_next_id++;
+    // Applications own the ids 0x0000 to 0xBFFF; the lowest free one is taken, so that binding
+    // and unbinding again and again never runs out of them.
+    int id = kFirstHotKeyId;
+    for (const auto& [used, registered] : m_registered) {
+        if (used != id)
+            break;
+        ++id;
+    }
+    if (id > kLastHotKeyId)
+        return std::unexpected(std::string("too many global shortcuts"));
     if (!RegisterHotKey(window(), id, hot_key_modifiers(shortcut), shortcut.key->virtual_key))
         return std::unexpected(last_error_text());
     m_registered.emplace(id, shortcut);

@@ -33,8 +33,7 @@ private:
     std::optional<LRESULT> handle(UINT message, WPARAM wparam);
 
     PressHandler m_on_press;
-    std::map<int, Shortcut> m_registered; // by hot-key id
-    int m_next_id = 1;
+    std::map<int, Shortcut> m_registered; // by hot-key id, in order
     std::unique_ptr<HiddenWindow> m_window;
 };
 
