@@ -11,7 +11,7 @@ packages=(
   clang clang-format clang-tidy clang-tidy-16 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libjpeg-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev zlib1g-dev libjpeg-dev
   wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick python3
   chromium xdg-utils
 )

@@ -4,11 +4,15 @@
 // part they use.
 
 #include <functional>
+#include <memory>
 
+#include "app/global_shortcuts.h"
+#include "app/tray.h"
 #include "channel/background_threads.h"
 #include "channel/event_emitter.h"
 #include "channel/executor.h"
 #include "dock/dock_context.h"
+#include "os/autostart.h"
 #include "os/desktop.h"
 #include "window_model/window_model.h"
 
@@ -39,6 +43,12 @@ struct AppContext {
     wm::WindowModel windows;
     DockContext dock;
     ShellHooks hooks;
+    // The tray icon and the system's shortcut registration belong to the GUI shell, which lends
+    // them once they exist; the command line has neither.
+    TrayIcon* tray = nullptr;
+    ShortcutSystem* shortcut_system = nullptr;
+    ShortcutRegistry shortcuts;
+    std::unique_ptr<os::Autostart> autostart = os::make_system_autostart();
     // Declared last: its threads use everything above and are joined before it goes.
     BackgroundThreads background;
 };

@@ -9,6 +9,7 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
 {
     wm::bind_window_commands(dispatcher, app.windows);
     bind_placement_commands(dispatcher, app.dock);
+    bind_facility_commands(dispatcher, app);
     bind_sign_in_commands(dispatcher, app.executor);
 }
 

@@ -10,13 +10,7 @@
 
 namespace nimbradock {
 
-inline constexpr std::array<std::string_view, 14> kCommandsStillToBuild = {
-    "set_tray_mode",
-    "set_shortcut",
-    "start_screen_snip",
-    "start_screen_record",
-    "get_autostart",
-    "set_autostart",
+inline constexpr std::array<std::string_view, 8> kCommandsStillToBuild = {
     "get_window_slots",
     "tile_windows_layout",
     "activate_and_tile_below",
@@ -27,11 +21,14 @@ inline constexpr std::array<std::string_view, 14> kCommandsStillToBuild = {
     "launch_program_at",
 };
 
-// The bodies of the window, dock placement and sign-in commands, over `app`, which must outlive
-// the dispatcher.
+// The bodies of the window, dock placement, application shell and sign-in commands, over `app`,
+// which must outlive the dispatcher.
 void bind_all_commands(Dispatcher& dispatcher, AppContext& app);
 
 // The sign-in commands (sign_in_commands.cpp).
 void bind_sign_in_commands(Dispatcher& dispatcher, Executor& executor);
+
+// Tray mode, the global shortcuts, the screen tools and autostart (facility_commands.cpp).
+void bind_facility_commands(Dispatcher& dispatcher, AppContext& app);
 
 } // namespace nimbradock

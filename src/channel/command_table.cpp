@@ -31,8 +31,8 @@ std::vector<CommandEntry> build_table()
         { "set_shortcut", Runs::Main, { { "action", Text }, { "shortcut", Text, kOptional } } },
         { "start_screen_snip", Runs::Main, {} },
         { "start_screen_record", Runs::Main, {} },
-        { "get_autostart", Runs::Main, {} },
-        { "set_autostart", Runs::Main, { { "enabled", Bool } } },
+        { "get_autostart", Runs::Main, {}, UsesDesktop::No },
+        { "set_autostart", Runs::Main, { { "enabled", Bool } }, UsesDesktop::No },
 
         // Windows of other programs.
         { "get_windows", Runs::Worker, { { "includeThumbnails", Bool, kOptional } } },

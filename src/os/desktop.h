@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "os/clock.h"
 #include "os/folder_view.h"
+#include "os/input.h"
 #include "os/monitors.h"
 #include "os/pixels.h"
 #include "os/region.h"
@@ -189,6 +191,16 @@ public:
     // --- Files and environment -----------------------------------------------------------
     // GetTempPathW: the user's temporary directory; nothing on failure.
     virtual std::optional<std::filesystem::path> temp_directory() = 0;
+
+    // --- Input injection and starting programs --------------------------------------------
+    // SendInput with all of `inputs` in one call: how many the system inserted.
+    virtual std::uint32_t send_key_inputs(const std::vector<KeyInput>& inputs) = 0;
+    // CreateProcessW of the program `name` in the Windows folder (GetWindowsDirectoryW) with the one
+    // `argument`, without waiting for it; its handles are closed at once. The system's error text
+    // on failure.
+    virtual std::expected<void, std::string> start_system_program(
+        const std::u16string& name, const std::u16string& argument)
+        = 0;
 };
 
 } // namespace nimbradock::os

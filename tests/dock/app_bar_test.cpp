@@ -9,6 +9,7 @@
 #include "dock/app_bar.h"
 #include "dock/app_bar_list.h"
 #include "dock/dock_startup.h"
+#include "fake_dock_window.h"
 #include "placement_fixture.h"
 
 namespace nimbradock {
@@ -164,18 +165,14 @@ TEST_F(PlacementTest, ReleasingTwiceRemovesTheReservationOnce)
 
 TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
 {
-    struct Shell : DockWindowControl {
-        AppContext* app = nullptr;
-        bool reserved_at_close = true;
-        void close_dock_window() override { reserved_at_close = app->dock.state.app_bar.get().has_value(); }
-        void minimize_dock_window() override { }
-    } shell;
+    testing::FakeDockWindow shell;
+    bool reserved_at_close = true;
     load(dock_scenario());
-    shell.app = app.get();
+    shell.on_close = [&] { reserved_at_close = app->dock.state.app_bar.get().has_value(); };
     app->dock.window_control = &shell;
     call("set_dock_appbar", R"({"enabled":true})");
     EXPECT_EQ(call("close_manager"), nullptr);
-    EXPECT_FALSE(shell.reserved_at_close);
+    EXPECT_FALSE(reserved_at_close);
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
     release_app_bar(app->dock); // the end of the run loop finds nothing left
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);

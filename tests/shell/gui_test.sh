@@ -6,7 +6,10 @@
 #     of another origin try every way to reach the command channel and none gets through; a
 #     popup showing the dock's own page gets no key for its bridge; the popups are labelled,
 #     sized and titled by the new-window policy; shell facilities answer; an event emitted from
-#     another thread reaches the page intact; close_manager ends the process with code 0.
+#     another thread reaches the page intact; the dock window is placed along the top edge of
+#     the simulated desktop; autostart writes its entry; without a notification area there is
+#     no tray; a shortcut pressed with xdotool reaches the page; close_manager ends the process
+#     with code 0 and autostart's entry is gone again.
 #   run 2 ("foreign"): local storage kept what run 1 stored; a message sent while the dock view
 #     shows another origin is refused, even with the dock page's key; SIGTERM ends the process
 #     with code 0.
@@ -87,6 +90,17 @@ window_facts() {
     echo "$geometry $position $title"
 }
 
+# The X window id of the visible window whose WM_WINDOW_ROLE is ROLE.
+window_id() {
+    local role=$1 id
+    for id in $(xdotool search --onlyvisible --name '.*'); do
+        if xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -Fq "= \"$role\""; then
+            echo "$id"
+            return
+        fi
+    done
+}
+
 expect_window() {
     local role=$1 pattern=$2 facts
     facts=$(window_facts "$role")
@@ -141,10 +155,29 @@ expect_line "$log" 'selftest: page received event ["selftest-event",{"text":"lin
 expect_window oauth-popup-1 "500x640 * probe popup 1"
 expect_window oauth-popup-2 "420x300 30,40 probe popup 2"
 expect_window oauth-popup-3 "500x640 700,120 NimbraDock"
-expect_window main "1280x165 * NimbraDock"
+# The dock window stands in the simulated desktop: the first placement put it over the work area
+# of the demo's 1920 x 1080 monitor (less its taskbar), showing only the bar's strip along the
+# top edge at the default thickness of 165 pixels.
+expect_window main "1920x1040 0,0 NimbraDock"
+shape=$(xwininfo -shape -id "$(window_id main)")
+grep -Eq 'Window shape extents: +1920x165\+0\+0' <<<"$shape" || fail "the dock window's shape is not the 1920 x 165 strip: $shape"
 expect_line "$log" "selftest: popup oauth-popup-3 shown"
 grep -Eq '^selftest: app-origin popup bridge: locked, holding [0-9]+ messages$' "$log" ||
     fail "the bridge in a popup showing the dock's page was not kept locked"
+
+# The application shell's facilities: autostart writes an entry that starts this program; no
+# notification area runs here, so there is no tray; a key grab fired from outside reaches the
+# page as the shortcut's event.
+entry=$out/config/autostart/com.corvel.nimbraos.taskmanager.desktop
+expect_line "$log" "selftest: reply set_autostart id=7304 ok=true true"
+expect_line "$log" "selftest: reply get_autostart id=7305 ok=true true"
+[[ -f $entry ]] || fail "no autostart entry at $entry"
+grep -Fxq "Exec=\"$(readlink -f "$program")\"" "$entry" || fail "the autostart entry does not start the program: $(cat "$entry")"
+grep -Eq '^failed to create tray icon: no StatusNotifierItem host' "$log" || fail "no line saying why there is no tray"
+expect_line "$log" 'selftest: reply set_tray_mode id=7306 ok=false "tray not available"'
+expect_line "$log" "selftest: reply set_shortcut id=7307 ok=true null"
+xdotool key ctrl+alt+k
+wait_for_line "$log" '^selftest: page received event \["shortcut-lock-view",null\]$'
 
 import -window root "$out/screenshot.png"
 colours=$(identify -format '%k' "$out/screenshot.png")
@@ -154,6 +187,8 @@ echo "screenshot: $out/screenshot.png"
 kill -USR1 "$dock_pid"
 expect_exit_code 0
 expect_line "$log" "selftest: reply close_manager id=7399 ok=true null"
+expect_line "$log" "selftest: reply set_autostart id=7398 ok=true false"
+[[ ! -e $entry ]] || fail "the autostart entry is still there after turning autostart off"
 # None of the probes' messages (ids 7001-7099) reached the dispatcher, and the page's first
 # first command (id 1) was accepted once: the dock page's, not that of the popup showing the same page.
 expect_no_line "$log" 'bridge: accepted .* id=70[0-9][0-9]$'

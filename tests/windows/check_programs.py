@@ -5,9 +5,9 @@
 - both carry the application manifest: per-monitor DPI awareness v2 (with per-monitor as the
   fallback), the supported-OS entry of Windows 10 and 11, common controls 6, run as the invoker;
 - both carry the application icon;
-- both import only Windows system DLLs: everything else (zlib, the C++ runtime, threads) is
-  linked in, and a DLL outside the system, found through the search path, would be loaded from
-  wherever a planted copy waits.
+- both import only the KnownDLLs of Windows: everything else (zlib, the C++ runtime, threads) is
+  linked in, and the other system DLLs they use are loaded at run time from the system folder; a
+  DLL found through the search path would be loaded from wherever a planted copy waits.
 
 Usage: check_programs.py BUILD_DIR     exit 0 when all hold, 1 otherwise, 77 when not built."""
 
@@ -23,12 +23,16 @@ SKIPPED = 77
 ICON_RESOURCE = 101  # NIMBRADOCK_ICON_RESOURCE, src/app/resources/app_resources.h
 MANIFEST_RESOURCE = 1  # CREATEPROCESS_MANIFEST_RESOURCE_ID
 
-# DLLs of Windows itself. Anything else is an import the program must not have.
-SYSTEM_DLLS = {
-    "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "dwmapi.dll", "gdi32.dll",
-    "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll",
-    "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll",
-    "winmm.dll", "ws2_32.dll",
+# The KnownDLLs of Windows 10 and 11 (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs):
+# the loader maps these from the system's own section, never through the search path. Any other
+# import, even of a system DLL such as dwmapi.dll or bcrypt.dll, is looked up through the search
+# path (the program's folder first) before main can restrict it, so a planted copy would load;
+# the program loads those at run time from the system folder instead.
+KNOWN_DLLS = {
+    "advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll", "difxapi.dll", "gdi32.dll",
+    "gdiplus.dll", "imagehlp.dll", "imm32.dll", "kernel32.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll", "nsi.dll",
+    "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll", "shcore.dll",
+    "shell32.dll", "shlwapi.dll", "user32.dll", "wldap32.dll", "ws2_32.dll",
 }
 
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
@@ -75,9 +79,9 @@ def check(path, subsystem):
         problems += manifest_problems(manifest)
     if image.resource(RT_ICON_GROUP, ICON_RESOURCE) is None:
         problems.append(f"no icon resource {ICON_RESOURCE}")
-    foreign = sorted(name for name in image.imported_dlls() if name.lower() not in SYSTEM_DLLS)
+    foreign = sorted(name for name in image.imported_dlls() if name.lower() not in KNOWN_DLLS)
     if foreign:
-        problems.append(f"imports DLLs that are not Windows system DLLs: {', '.join(foreign)}")
+        problems.append(f"imports DLLs that are not KnownDLLs of Windows: {', '.join(foreign)}")
     return problems
 
 

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "os/io/secure_random.h"
+#include "os/io/system_library.h"
 
 namespace nimbradock::os::io {
 
@@ -15,7 +16,11 @@ std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer)
 {
     if (buffer.size() > ULONG_MAX)
         return std::unexpected(std::string("random request too large"));
-    const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(buffer.data()),
+    // bcrypt.dll is no KnownDLL: loaded from the system folder, never through the search path.
+    static const auto gen_random = system_function_as<decltype(BCryptGenRandom)>(L"bcrypt.dll", "BCryptGenRandom");
+    if (!gen_random)
+        return std::unexpected(std::string("BCryptGenRandom is not available from the system's bcrypt.dll"));
+    const NTSTATUS status = gen_random(nullptr, reinterpret_cast<PUCHAR>(buffer.data()),
         static_cast<ULONG>(buffer.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) {
         char code[16] = {};

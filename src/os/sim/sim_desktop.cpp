@@ -94,6 +94,26 @@ void SimDesktop::mutate(const std::function<void(SimWorld&)>& change)
     change(m_world);
 }
 
+void SimDesktop::follow_window(WindowHandle window, Follower follower)
+{
+    std::lock_guard lock(m_mutex);
+    m_followed = follower ? window : kNoWindow;
+    m_follower = follower ? std::make_shared<const Follower>(std::move(follower)) : nullptr;
+}
+
+void SimDesktop::tell_follower(std::unique_lock<std::mutex>& lock, WindowHandle window)
+{
+    const SimWindow* found = m_world.find(window);
+    if (window != m_followed || !m_follower || !found) {
+        lock.unlock();
+        return;
+    }
+    const std::shared_ptr<const Follower> follower = m_follower;
+    const Placement placement { found->rect, found->region };
+    lock.unlock();
+    (*follower)(placement);
+}
+
 SimWorld SimDesktop::snapshot()
 {
     std::lock_guard lock(m_mutex);

@@ -41,6 +41,18 @@ public:
     void mutate(const std::function<void(SimWorld&)>& change);
     SimWorld snapshot();
 
+    // How one window is placed: its rectangle and its region (nothing: the whole window).
+    struct Placement {
+        std::optional<Rect> rect;
+        std::optional<SimRegion> region;
+    };
+    using Follower = std::function<void(const Placement&)>;
+    // Calls `follower` whenever `window`'s rectangle or region is set, with what it now is: on
+    // the thread that set it, after the desktop's lock is released. A real window that the
+    // simulated one stands for (the dock window of the GUI) follows it so. One window at a time;
+    // an empty follower stops it.
+    void follow_window(WindowHandle window, Follower follower);
+
     std::vector<WindowHandle> enum_windows() override;
     bool is_window(WindowHandle window) override;
     bool is_window_visible(WindowHandle window) override;
@@ -120,6 +132,11 @@ public:
     // --- Files and environment ---
     std::optional<std::filesystem::path> temp_directory() override;
 
+    // --- Input injection and starting programs ---
+    std::uint32_t send_key_inputs(const std::vector<KeyInput>& inputs) override;
+    std::expected<void, std::string> start_system_program(
+        const std::u16string& name, const std::u16string& argument) override;
+
     // A shell that is busy: while a family of calls is held, callers of it wait (so a test can
     // see what happens meanwhile).
     enum class Calls { AppBarMessages, FolderView };
@@ -148,6 +165,8 @@ private:
 
     // Blocks while `calls` is held.
     void pass_gate(Calls calls);
+    // Releases `lock` and tells the follower of `window`, if it has one, how it is now placed.
+    void tell_follower(std::unique_lock<std::mutex>& lock, WindowHandle window);
 
     mutable std::mutex m_mutex;
     SimWorld m_world;
@@ -156,6 +175,8 @@ private:
     bool m_held[2] = { false, false };
     int m_waiting[2] = { 0, 0 };
     SimClock m_clock;
+    WindowHandle m_followed = kNoWindow; // guarded by m_mutex
+    std::shared_ptr<const Follower> m_follower; // guarded by m_mutex
     std::atomic<int> m_open_process_count { 0 };
     std::atomic<int> m_monitor_info_reads { 0 };
     std::atomic<int> m_icon_read_count { 0 };

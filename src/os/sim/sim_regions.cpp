@@ -133,7 +133,7 @@ bool SimDesktop::set_window_region(WindowHandle window, std::unique_ptr<Region> 
     auto* object = dynamic_cast<SimRegionObject*>(region.get());
     if (!object)
         return false;
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     SimWindow* found = m_world.find(window);
     if (!found || found->region_fails)
         return false;
@@ -141,6 +141,7 @@ bool SimDesktop::set_window_region(WindowHandle window, std::unique_ptr<Region> 
     ++found->region_sets;
     object->give_away();
     --m_world.live_regions;
+    tell_follower(lock, window);
     return true;
 }
 

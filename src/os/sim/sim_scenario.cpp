@@ -404,7 +404,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
             { "description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock",
                 "icons", "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
                 "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
-                "virtual_screen_origin", "com_fails", "temp_directory" });
+                "virtual_screen_origin", "com_fails", "temp_directory", "key_inputs_inserted", "program_start_error" });
         SimWorld world;
         scenario::read_screen(scenario, world);
         if (scenario.contains("dock"))

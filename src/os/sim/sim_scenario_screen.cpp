@@ -162,6 +162,13 @@ void read_screen(const json& scenario, SimWorld& world)
         world.temp_directory
             = directory.is_null() ? std::nullopt : std::optional<std::string>(directory.get<std::string>());
     }
+    if (scenario.contains("key_inputs_inserted"))
+        world.key_inputs_inserted = read_unsigned(scenario["key_inputs_inserted"], "key_inputs_inserted");
+    if (scenario.contains("program_start_error")) {
+        if (!scenario["program_start_error"].is_string())
+            fail("program_start_error", "must be a string");
+        world.program_start_error = scenario["program_start_error"].get<std::string>();
+    }
 }
 
 void read_window_screen(const json& entry, SimWindow& window, const std::string& where)

@@ -297,7 +297,7 @@ bool SimDesktop::show_window_async(WindowHandle window, ShowCommand command)
 
 bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     settle();
     SimWindow* found = m_world.find(window);
     if (!found || found->set_pos_fails)
@@ -316,9 +316,9 @@ bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, 
         found->visible = true;
     if (flags & swp::kHideWindow)
         found->visible = false;
-    if (!(flags & swp::kNoZOrder))
-        return reorder(m_world, window, insert_after);
-    return true;
+    const bool done = (flags & swp::kNoZOrder) != 0 || reorder(m_world, window, insert_after);
+    tell_follower(lock, window);
+    return done;
 }
 
 bool SimDesktop::bring_window_to_top(WindowHandle window)

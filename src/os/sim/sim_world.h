@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "os/clock.h"
+#include "os/input.h"
 #include "os/monitors.h"
 #include "os/pixels.h"
 #include "os/region.h"
@@ -215,6 +216,12 @@ struct SimPostedMessage {
     std::uintptr_t wparam = 0;
 };
 
+// A program started through the desktop, with its one argument.
+struct SimProgramStart {
+    std::u16string program; // the file name in the Windows folder
+    std::u16string argument;
+};
+
 struct SimProcess {
     ProcessId id = 0;
     bool can_open = true; // OpenProcess succeeds
@@ -277,6 +284,14 @@ struct SimWorld {
 
     // --- Files and environment ---
     std::optional<std::string> temp_directory; // GetTempPathW; nothing: it fails
+
+    // --- Input injection and starting programs ---
+    // How many inputs of one SendInput call the system inserts; nothing: all of them (0 is what
+    // Windows answers when a window of a higher integrity level has the focus).
+    std::optional<std::uint32_t> key_inputs_inserted;
+    std::vector<KeyInput> key_inputs; // every inserted input, in order
+    std::optional<std::string> program_start_error; // starting a program fails with this text
+    std::vector<SimProgramStart> started_programs;
 
     // The monitor a window is on: the one it overlaps most, else the nearest; the primary
     // monitor when its rectangle cannot be read.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "os/win32/dwm_calls.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/unique_handle.h"
 #include "os/win32/wide_text.h"
@@ -105,7 +106,7 @@ WindowHandle Win32Desktop::owner(WindowHandle window)
 std::optional<std::uint32_t> Win32Desktop::cloaked(WindowHandle window)
 {
     DWORD cloaked = 0;
-    const HRESULT result = DwmGetWindowAttribute(to_hwnd(window), DWMWA_CLOAKED, &cloaked, sizeof cloaked);
+    const HRESULT result = dwm_get_window_attribute(to_hwnd(window), DWMWA_CLOAKED, &cloaked, sizeof cloaked);
     if (FAILED(result))
         return std::nullopt;
     return cloaked;

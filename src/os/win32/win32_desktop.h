@@ -90,6 +90,11 @@ public:
     // --- Files and environment ---
     std::optional<std::filesystem::path> temp_directory() override;
 
+    // --- Input injection and starting programs ---
+    std::uint32_t send_key_inputs(const std::vector<KeyInput>& inputs) override;
+    std::expected<void, std::string> start_system_program(
+        const std::u16string& name, const std::u16string& argument) override;
+
 private:
     SteadyClock m_clock;
 };

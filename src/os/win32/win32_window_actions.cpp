@@ -1,7 +1,6 @@
 // Window manipulation on the real desktop: each method is one user32 or dwmapi call.
 
-#include <dwmapi.h>
-
+#include "os/win32/dwm_calls.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/win32_desktop.h"
 #include "os/win32/windows_api.h"
@@ -130,7 +129,7 @@ bool Win32Desktop::set_layered_attributes(WindowHandle window, const LayeredAttr
 std::optional<Rect> Win32Desktop::extended_frame_bounds(WindowHandle window)
 {
     RECT bounds {};
-    if (FAILED(DwmGetWindowAttribute(to_hwnd(window), DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)))
+    if (FAILED(dwm_get_window_attribute(to_hwnd(window), DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)))
         return std::nullopt;
     return from_rect(bounds);
 }
@@ -139,7 +138,7 @@ bool Win32Desktop::set_transitions(WindowHandle window, Transitions transitions)
 {
     const BOOL disabled = transitions == Transitions::ForceDisabled ? TRUE : FALSE;
     return SUCCEEDED(
-        DwmSetWindowAttribute(to_hwnd(window), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled));
+        dwm_set_window_attribute(to_hwnd(window), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled));
 }
 
 bool Win32Desktop::post_message(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam)

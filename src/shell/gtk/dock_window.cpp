@@ -90,6 +90,62 @@ void DockWindow::minimize_dock_window()
         gtk_window_iconify(m_window);
 }
 
+namespace {
+
+std::unexpected<std::string> window_gone()
+{
+    return std::unexpected(std::string("the dock window is gone"));
+}
+
+} // namespace
+
+std::expected<bool, std::string> DockWindow::is_dock_window_visible()
+{
+    if (!m_window)
+        return window_gone();
+    return gtk_widget_get_visible(GTK_WIDGET(m_window)) != FALSE;
+}
+
+std::expected<bool, std::string> DockWindow::is_dock_window_minimized()
+{
+    if (!m_window)
+        return window_gone();
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window));
+    return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+std::expected<void, std::string> DockWindow::show_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    gtk_widget_show(GTK_WIDGET(m_window));
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::restore_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_deiconify(m_window);
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::focus_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_present(m_window);
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::set_dock_taskbar_button(TaskbarButton button)
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_set_skip_taskbar_hint(m_window, button == TaskbarButton::Removed ? TRUE : FALSE);
+    return {};
+}
+
 void DockWindow::take_way_out() noexcept
 {
     call_hook(m_hooks.way_out, "ending the dock's work");

@@ -30,6 +30,12 @@ public:
 
     void close_dock_window() override;
     void minimize_dock_window() override;
+    std::expected<bool, std::string> is_dock_window_visible() override;
+    std::expected<bool, std::string> is_dock_window_minimized() override;
+    std::expected<void, std::string> show_dock_window() override;
+    std::expected<void, std::string> restore_dock_window() override;
+    std::expected<void, std::string> focus_dock_window() override;
+    std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton button) override;
 
 private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self) noexcept;

@@ -18,11 +18,15 @@
 #include "app/dock_lifecycle.h"
 #include "channel/dispatcher.h"
 #include "os/sim/sim_desktop.h"
+#include "shell/gtk/app_icons.h"
 #include "shell/gtk/dock_window.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/gtk_facilities.h"
+#include "shell/gtk/key_grabs.h"
 #include "shell/gtk/page_scripts.h"
+#include "shell/gtk/sim_dock_window.h"
 #include "shell/gtk/trace_log.h"
+#include "shell/gtk/tray_indicator.h"
 #include "shell/gui.h"
 #include "shell/page_assets.h"
 #include "shell/page_origin.h"
@@ -87,7 +91,7 @@ GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
     return context;
 }
 
-class GuiApp {
+class GuiApp final : private TrayQuit {
 public:
     GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, DockProbe* probe)
         : m_desktop(std::move(desktop))
@@ -102,11 +106,15 @@ public:
         bind_all_commands(m_dispatcher, m_context);
     }
 
-    int run();
+    int run(std::ostream& err);
 
 private:
     void quit(int code);
+    // The tray's "Quit": the reservation goes, then the run loop ends and the shell cleans up.
+    void quit() override;
     static gboolean on_stop_signal(gpointer self) noexcept;
+    void create_tray(std::ostream& err);
+    void create_key_grabs(std::ostream& err);
 
     std::unique_ptr<os::Desktop> m_desktop;
     std::vector<std::string> m_args;
@@ -120,7 +128,11 @@ private:
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
+    std::unique_ptr<TrayIconFolder> m_tray_icon;
+    std::unique_ptr<TrayIndicator> m_tray;
+    std::unique_ptr<KeyGrabs> m_key_grabs;
     std::unique_ptr<DockWindow> m_dock;
+    std::unique_ptr<SimDockWindow> m_sim_dock;
     std::unique_ptr<GtkFacilities> m_facilities;
     std::shared_ptr<PageChannel> m_channel;
     PopupWindows m_popups;
@@ -141,6 +153,45 @@ void GuiApp::quit(int code)
     m_running = false;
 }
 
+void GuiApp::quit()
+{
+    if (m_context.hooks.way_out)
+        m_context.hooks.way_out();
+    quit(0);
+}
+
+void GuiApp::create_tray(std::ostream& err)
+{
+    auto icon = TrayIconFolder::create();
+    if (!icon) {
+        err << "failed to create tray icon: " << icon.error() << std::endl;
+        return;
+    }
+    auto tray = TrayIndicator::create((*icon)->folder(), TrayIconFolder::kIconName,
+        [this](std::string_view id) { on_tray_menu_item(id, m_context.dock.window_control, *this); });
+    if (!tray) {
+        // The dock goes on without a tray; set_tray_mode then says so.
+        err << "failed to create tray icon: " << tray.error() << std::endl;
+        return;
+    }
+    m_tray_icon = std::move(*icon);
+    m_tray = std::move(*tray);
+    m_context.tray = m_tray.get();
+}
+
+void GuiApp::create_key_grabs(std::ostream& err)
+{
+    auto grabs = KeyGrabs::create([this](const Shortcut& shortcut, KeyState state) {
+        on_shortcut(shortcut, state, { m_context.shortcuts, m_emitter, m_context.dock.window_control });
+    });
+    if (!grabs) {
+        err << "nimbradock: " << grabs.error() << "; set_shortcut cannot bind shortcuts" << std::endl;
+        return;
+    }
+    m_key_grabs = std::move(*grabs);
+    m_context.shortcut_system = m_key_grabs.get();
+}
+
 gboolean GuiApp::on_stop_signal(gpointer self) noexcept
 {
     // Interrupt or terminate: the run loop ends as after a close, with the same clean-up.
@@ -148,9 +199,11 @@ gboolean GuiApp::on_stop_signal(gpointer self) noexcept
     return G_SOURCE_CONTINUE;
 }
 
-int GuiApp::run()
+int GuiApp::run(std::ostream& err)
 {
     const WindowTableEntry& wanted = kWindowTable.front();
+    create_key_grabs(err);
+    create_tray(err);
 
     m_web_context = make_web_context(m_probe);
     m_content = adopt(webkit_user_content_manager_new());
@@ -173,10 +226,15 @@ int GuiApp::run()
     if (m_probe)
         m_probe->attach({ m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups });
 
+    // On a simulated desktop the dock window stands in its world, where the placement acts.
+    if (auto* sim = dynamic_cast<os::sim::SimDesktop*>(m_desktop.get()))
+        m_sim_dock = std::make_unique<SimDockWindow>(*sim, *m_dock);
     if (m_context.hooks.before_dock_shown)
-        m_context.hooks.before_dock_shown(os::kNoWindow);
+        m_context.hooks.before_dock_shown(m_sim_dock ? m_sim_dock->handle() : os::kNoWindow);
     m_dock->load(page_url(wanted.page));
     m_dock->show();
+    if (m_sim_dock)
+        m_sim_dock->shown();
     if (m_context.hooks.after_dock_shown)
         m_context.hooks.after_dock_shown();
 
@@ -199,7 +257,13 @@ int GuiApp::run()
         m_probe->detach();
     m_channel.reset();
     m_executor.reset();
+    m_context.tray = nullptr;
+    m_context.shortcut_system = nullptr;
+    m_key_grabs.reset();
+    m_tray.reset();
+    m_tray_icon.reset();
     m_context.dock.window_control = nullptr;
+    m_sim_dock.reset();
     m_dock.reset();
     return m_exit_code;
 }
@@ -223,8 +287,9 @@ int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockPr
         return kExitCommandFailed;
     }
     g_set_application_name("NimbraDock");
+    set_default_window_icons();
     GuiApp app(std::move(*desktop), args, probe);
-    return app.run();
+    return app.run(err);
 }
 
 } // namespace nimbradock::shell::gtk

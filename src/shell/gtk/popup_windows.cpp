@@ -21,6 +21,20 @@ WindowRect window_rect_of(WebKitWebView* view)
         return rect;
     gtk_window_get_position(GTK_WINDOW(toplevel), &rect.x, &rect.y);
     gtk_window_get_size(GTK_WINDOW(toplevel), &rect.width, &rect.height);
+    // WebKit reports a popup opened without features at the opener's place and size as far as
+    // they lie on the opener's monitor; a dock window placed over a larger simulated desktop
+    // reaches past it, so compare with the part on the monitor.
+    GdkWindow* surface = gtk_widget_get_window(toplevel);
+    GdkMonitor* monitor
+        = surface ? gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface) : nullptr;
+    if (monitor) {
+        GdkRectangle area {};
+        gdk_monitor_get_geometry(monitor, &area);
+        const GdkRectangle window { rect.x, rect.y, rect.width, rect.height };
+        GdkRectangle visible {};
+        if (gdk_rectangle_intersect(&window, &area, &visible))
+            rect = WindowRect { .x = visible.x, .y = visible.y, .width = visible.width, .height = visible.height };
+    }
     return rect;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/win32/utf8_text.h"
 #include "shell/win32/webview2_api.h"
 
 namespace nimbradock::shell::win32 {
@@ -116,11 +117,5 @@ public:
 private:
     LPWSTR m_text = nullptr;
 };
-
-std::string utf8_of(const wchar_t* text);
-std::wstring wide_of(std::string_view utf8);
-
-// "0x80070002: The system cannot find the file specified." for logs and the start-up message.
-std::string hresult_text(HRESULT result);
 
 } // namespace nimbradock::shell::win32

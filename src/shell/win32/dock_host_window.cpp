@@ -4,7 +4,11 @@
 #include <exception>
 
 #include "app/resources/app_resources.h"
+#include "os/win32/dwm_calls.h"
+// clang-format off
 #include "shell/win32/com_callback.h"
+#include <shobjidl.h>
+// clang-format on
 
 namespace nimbradock::shell::win32 {
 namespace {
@@ -81,7 +85,7 @@ std::expected<std::unique_ptr<DockHostWindow>, std::string> DockHostWindow::crea
         // The whole client area becomes frame: where the page leaves it transparent, the desktop
         // shows through. Without the desktop composer (Wine) this fails and the window is opaque.
         const MARGINS sheet { -1, -1, -1, -1 };
-        DwmExtendFrameIntoClientArea(window, &sheet);
+        os::win32::dwm_extend_frame_into_client_area(window, sheet);
     }
     return dock;
 }
@@ -112,6 +116,74 @@ void DockHostWindow::minimize_dock_window()
 {
     if (m_window)
         ShowWindow(m_window, SW_MINIMIZE);
+}
+
+namespace {
+
+std::unexpected<std::string> window_gone()
+{
+    return std::unexpected(std::string("the dock window is gone"));
+}
+
+} // namespace
+
+std::expected<bool, std::string> DockHostWindow::is_dock_window_visible()
+{
+    if (!m_window)
+        return window_gone();
+    return IsWindowVisible(m_window) != FALSE;
+}
+
+std::expected<bool, std::string> DockHostWindow::is_dock_window_minimized()
+{
+    if (!m_window)
+        return window_gone();
+    return IsIconic(m_window) != FALSE;
+}
+
+std::expected<void, std::string> DockHostWindow::show_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    // Shown as it was, without taking the focus: the focus is a step of its own.
+    ShowWindow(m_window, SW_SHOWNA);
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::restore_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    if (IsIconic(m_window))
+        ShowWindow(m_window, SW_RESTORE);
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::focus_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    if (!SetForegroundWindow(m_window))
+        return std::unexpected(std::string("the system kept another window in the foreground"));
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::set_dock_taskbar_button(TaskbarButton button)
+{
+    if (!m_window)
+        return window_gone();
+    ComPtr<ITaskbarList> taskbar;
+    HRESULT result
+        = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList, taskbar.put_void());
+    if (FAILED(result))
+        return std::unexpected(hresult_text(result));
+    result = taskbar->HrInit();
+    if (FAILED(result))
+        return std::unexpected(hresult_text(result));
+    result = button == TaskbarButton::Removed ? taskbar->DeleteTab(m_window) : taskbar->AddTab(m_window);
+    if (FAILED(result))
+        return std::unexpected(hresult_text(result));
+    return {};
 }
 
 LRESULT CALLBACK DockHostWindow::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept

@@ -35,6 +35,14 @@ public:
 
     void close_dock_window() override;
     void minimize_dock_window() override;
+    // "the dock window is gone" once it is.
+    std::expected<bool, std::string> is_dock_window_visible() override;
+    std::expected<bool, std::string> is_dock_window_minimized() override;
+    std::expected<void, std::string> show_dock_window() override;
+    std::expected<void, std::string> restore_dock_window() override;
+    std::expected<void, std::string> focus_dock_window() override;
+    // Through the taskbar's own interface (ITaskbarList), which needs COM on the calling thread.
+    std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton button) override;
 
 private:
     DockHostWindow(ShellHooks& hooks, DockWindowEvents events);

@@ -58,8 +58,7 @@ void Win32Facilities::hide_dock()
 
 void Win32Facilities::focus_dock()
 {
-    if (HWND window = m_dock.window())
-        SetForegroundWindow(window);
+    (void)m_dock.focus_dock_window();
 }
 
 void Win32Facilities::minimize_dock()
@@ -69,8 +68,7 @@ void Win32Facilities::minimize_dock()
 
 bool Win32Facilities::is_dock_minimized()
 {
-    HWND window = m_dock.window();
-    return window && IsIconic(window);
+    return m_dock.is_dock_window_minimized().value_or(false);
 }
 
 void Win32Facilities::set_dock_position(int x, int y)

@@ -8,6 +8,7 @@
 // out runs (the reservation goes) and the exit code is kExitStartFailed.
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <ostream>
 
@@ -21,6 +22,7 @@
 #include "shell/win32/dock_host_window.h"
 #include "shell/win32/dock_webview.h"
 #include "shell/win32/startup.h"
+#include "shell/win32/tray_and_hot_keys.h"
 #include "shell/win32/win32_facilities.h"
 #include "shell/window_table.h"
 
@@ -62,7 +64,7 @@ BOOL WINAPI on_console_stop(DWORD) noexcept
     return TRUE;
 }
 
-class Win32GuiApp {
+class Win32GuiApp final : private TrayQuit {
 public:
     Win32GuiApp(std::unique_ptr<os::Desktop> desktop, ShellConfig config, WebView2Loader loader)
         : m_desktop(std::move(desktop))
@@ -81,6 +83,9 @@ public:
 
 private:
     void quit(int code);
+    // The tray's "Quit": the reservation goes, then the run loop ends and the shell cleans up
+    // (the tray icon and the windows go with it); the exit code is 0.
+    void quit() override;
     void start_failed(const std::string& reason);
 
     std::unique_ptr<os::Desktop> m_desktop;
@@ -95,6 +100,7 @@ private:
     Dispatcher m_dispatcher;
     DockLifecycle m_lifecycle;
 
+    std::unique_ptr<TrayAndHotKeys> m_tray_and_hot_keys;
     std::unique_ptr<DockHostWindow> m_dock;
     std::unique_ptr<Win32Facilities> m_facilities;
 
@@ -115,6 +121,12 @@ void Win32GuiApp::quit(int code)
         PostQuitMessage(code);
 }
 
+void Win32GuiApp::quit()
+{
+    call_hook(m_context.hooks.way_out, "ending the dock's work");
+    quit(kExitOk);
+}
+
 void Win32GuiApp::start_failed(const std::string& reason)
 {
     report_startup_failure(reason);
@@ -129,9 +141,11 @@ int Win32GuiApp::run()
         return kExitStartFailed;
     }
 
-    // Setup a. The tray is created here, hidden, once the tray facility exists; so are the global
-    // shortcut registration and autostart (facilities with their own classes, wired to the
-    // dispatcher's commands).
+    // Setup a: the tray, hidden, with the program's icon, and the global shortcuts' registration;
+    // the dock goes on without either when the system refuses them.
+    TrayQuit& tray_quit = *this; // a private base: converted here, where it is accessible
+    m_tray_and_hot_keys = std::make_unique<TrayAndHotKeys>(
+        m_context, m_emitter, tray_quit, app_icon(SM_CXSMICON, SM_CYSMICON), std::cerr);
 
     // Setup b: the dock window, then its webview with the new-window policy attached.
     auto dock = DockHostWindow::create(wanted, m_context.hooks,
@@ -196,6 +210,7 @@ int Win32GuiApp::run()
     m_page->close();
     m_popups.close_all();
     m_executor.reset();
+    m_tray_and_hot_keys.reset();
     m_context.dock.window_control = nullptr;
     m_dock.reset();
     return m_exit_code;

@@ -206,17 +206,20 @@ void SelfTest::poll_events()
 
 void SelfTest::events_read(const std::optional<std::string>& events)
 {
+    // Keeps watching until the end: the GUI test presses a shortcut once the probe is ready.
     Json list = Json::parse(events.value_or("[]"), nullptr, false);
-    if (!list.is_array() || list.empty()) {
-        later(kPollMs, &SelfTest::poll_events);
-        return;
+    if (list.is_array()) {
+        for (std::size_t i = m_events_seen; i < list.size(); ++i)
+            say("page received event " + list[i].dump(-1, ' ', true));
+        m_events_seen = std::max(m_events_seen, list.size());
     }
-    for (const Json& event : list)
-        say("page received event " + event.dump(-1, ' ', true));
-    m_ready = true;
-    say("ready (SIGUSR1 finishes)");
-    if (m_finish_requested)
-        finish_bridge();
+    if (m_events_seen > 0 && !m_ready) {
+        m_ready = true;
+        say("ready (SIGUSR1 finishes)");
+        if (m_finish_requested)
+            finish_bridge();
+    }
+    later(kPollMs, &SelfTest::poll_events);
 }
 
 void SelfTest::message_refused(std::string_view uri, std::string_view reason)
@@ -348,6 +351,12 @@ void SelfTest::ask_shell_facilities()
         { "shell:monitors", "{}" },
         { "shell:desktop_kind", "{}" },
         { "shell:open_url", R"js({"url": "javascript:alert(1)"})js" },
+        // The application shell's facilities: autostart written (removed again at the end), no
+        // tray where no notification area runs, a shortcut for the test to press.
+        { "set_autostart", R"js({"enabled": true})js" },
+        { "get_autostart", "{}" },
+        { "set_tray_mode", R"js({"enabled": true, "toggleLabel": "Dock", "quitLabel": "Quit"})js" },
+        { "set_shortcut", R"js({"action": "lock-view", "shortcut": "Ctrl+Alt+KeyK"})js" },
     };
     int id = kFirstShellId;
     for (const auto& [command, args] : asks) {
@@ -377,6 +386,7 @@ gboolean SelfTest::on_usr1(gpointer self) noexcept
 
 void SelfTest::finish_bridge()
 {
+    post_from_page(kCloseId - 1, "set_autostart", R"js({"enabled": false})js");
     say("closing the dock through close_manager");
     post_from_page(kCloseId, "close_manager", "{}");
 }

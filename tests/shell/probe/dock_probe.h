@@ -6,7 +6,9 @@
 //              another origin, each of which tries every way to reach the command channel and
 //              reports what happened, and a third popup with the dock's own page, whose bridge
 //              must stay locked; then asks a few shell facilities, sends the page an event from
-//              a thread other than the main one and, on SIGUSR1, closes the dock through
+//              a thread other than the main one, turns autostart on, asks for tray mode and
+//              binds a shortcut (which the GUI test presses), reports every event the page
+//              receives and, on SIGUSR1, turns autostart off and closes the dock through
 //              close_manager as the page would.
 //   "foreign": reads the storage mark, then navigates the dock view to a page of another origin
 //              and posts a command from there through the bridge's own script world, with the
@@ -95,6 +97,7 @@ private:
     std::string m_key;
     EventEmitter& m_events;
     bool m_event_sent = false;
+    std::size_t m_events_seen = 0;
     // The windows get_windows answered, by handle; the page shows each as a card except the
     // foreground one, which it shows in the free area instead.
     std::vector<std::pair<long long, std::string>> m_windows;

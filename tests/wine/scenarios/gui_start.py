@@ -1,8 +1,9 @@
 """The dock program itself under Wine, which has no WebView2 runtime: nimbradock.exe starts,
-creates its dock window and gives it the first placement (the bar along the top of the work area,
-topmost, clipped to its strip), then stops with a message naming the missing runtime (a message
-box, and the same text on standard error), a non-zero exit code, and no screen reservation left
-behind: the reservation list does not name the dock window and the work area is whole again."""
+creates its tray icon (hidden) and its dock window and gives it the first placement (the bar
+along the top of the work area, topmost, clipped to its strip), then stops with a message naming
+the missing runtime (a message box, and the same text on standard error), a non-zero exit code,
+and no screen reservation left behind: the reservation list does not name the dock window and
+the work area is whole again."""
 
 import glob
 import os
@@ -74,6 +75,9 @@ def main():
     text = err.decode(errors="replace")
     check(failures, process.returncode not in (0, None), f"exit code {process.returncode}, expected a failure")
     check(failures, "WebView2 runtime is not installed" in text, f"standard error does not name the runtime: {text!r}")
+    # The tray icon is made (hidden) in the setup before the dock window; the shell says when
+    # the notification area refuses it.
+    check(failures, "failed to create tray icon" not in text, f"the tray icon was not created: {text!r}")
     check(failures, fixture_command("--find", TITLE) == [], "a window titled NimbraDock is left behind")
     for path in reservation_lists():
         with open(path, encoding="utf-8", errors="replace") as listed:
