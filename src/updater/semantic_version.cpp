@@ -65,7 +65,10 @@ std::strong_ordering compare_identifier(std::string_view a, std::string_view b)
 std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text)
 {
     auto fail = [&](std::string_view reason) {
-        return std::unexpected("\"" + std::string(text) + "\" is not a semantic version: " + std::string(reason));
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about a chain of + on strings here.
+        std::string message = "\"";
+        message.append(text).append("\" is not a semantic version: ").append(reason);
+        return std::unexpected(std::move(message));
     };
     SemanticVersion version;
     std::string_view rest = text;

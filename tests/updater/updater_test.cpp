@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "fake_https.h"
 #include "test_signer.h"
 #include "updater/updater.h"
 
@@ -14,54 +15,14 @@ namespace {
 
 using nlohmann::json;
 using os::io::HttpsFailure;
+using testing::Answer;
 using testing::bytes_of;
+using testing::FakeServer;
 using testing::TestSigner;
 
 constexpr const char* kEndpoint = "https://updates.test/updates/latest.json";
 constexpr const char* kReleaseUrl = "https://downloads.test/nimbradock-setup-0.2.0.exe";
 constexpr const char* kPlatform = "windows-x86_64";
-
-// One answer of the in-memory server.
-struct Answer {
-    int status = 200;
-    std::string body {};
-    bool send_length = true;
-    std::optional<HttpsFailure::Kind> failure = std::nullopt; // the transfer fails after the body
-};
-
-// Serves answers by address the way the platform's transfer does: the response, then the body in
-// pieces, stopping when the receiver says so.
-class FakeServer {
-public:
-    std::map<std::string, Answer> answers;
-    std::vector<std::string> requested;
-
-    HttpsGet transport()
-    {
-        return [this](const os::io::HttpsRequest& request, os::io::HttpsReceiver& receiver,
-                   std::stop_token) -> std::expected<void, HttpsFailure> {
-            requested.push_back(request.url);
-            auto found = answers.find(request.url);
-            if (found == answers.end())
-                return std::unexpected(HttpsFailure { HttpsFailure::Kind::Failed, "Could not resolve host" });
-            const Answer& answer = found->second;
-            if (answer.failure == HttpsFailure::Kind::TimedOut && answer.body.empty())
-                return std::unexpected(HttpsFailure { HttpsFailure::Kind::TimedOut, "Operation timed out" });
-            std::optional<std::uint64_t> length;
-            if (answer.send_length)
-                length = answer.body.size();
-            if (!receiver.response(answer.status, length))
-                return std::unexpected(HttpsFailure { HttpsFailure::Kind::Refused, "refused" });
-            for (std::size_t at = 0; at < answer.body.size(); at += 40'000) {
-                if (!receiver.data(bytes_of(std::string_view(answer.body).substr(at, 40'000))))
-                    return std::unexpected(HttpsFailure { HttpsFailure::Kind::Refused, "refused" });
-            }
-            if (answer.failure)
-                return std::unexpected(HttpsFailure { *answer.failure, "Connection reset" });
-            return {};
-        };
-    }
-};
 
 struct Events final : DownloadObserver {
     std::vector<std::string> log;

@@ -202,11 +202,12 @@ std::expected<void, HttpsFailure> https_get(const HttpsRequest& request, HttpsRe
     if (request.total_timeout.count() > 0)
         deadline.end = Clock::now() + request.total_timeout;
 
-    InternetHandle session(api.open(
-        L"NimbraDock", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) // before Windows 8.1 the automatic proxy does not exist
-        session = InternetHandle(api.open(
-            L"NimbraDock", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    HINTERNET opened = api.open(L"NimbraDock", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+        WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!opened) // before Windows 8.1 the automatic proxy does not exist
+        opened = api.open(
+            L"NimbraDock", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    InternetHandle session(opened);
     if (!session)
         return failure(Kind::Failed, error_text(GetLastError()));
     DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;

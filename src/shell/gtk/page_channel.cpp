@@ -159,7 +159,7 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
         });
     };
     if (is_shell_command(message->command))
-        reply(run_shell_command(message->command, message->args, m_facilities));
+        run_shell_command(message->command, message->args, m_facilities, std::move(reply));
     else
         m_dispatcher.dispatch(message->command, message->args, std::move(reply));
 }
