@@ -100,7 +100,7 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
         flipped[123_456] ^= 0x01
         releases.publish("good", secret)
         releases.publish("flipped", secret, served=bytes(flipped))
-        releases.publish("truncated", secret, url_prefix="/truncated")
+        releases.publish("cut-off", secret, url_prefix="/truncated")
         releases.publish("short", secret, served=content[:200_000])
         releases.publish("other-key", other_secret)
         releases.publish("older", secret, version="0.1.0")
@@ -116,8 +116,9 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
             trust(ca_file)
 
         def probe_run(command, case, prefix="", ca=True, timeout_ms="20000"):
-            downloads = os.path.join(work, "downloads", case)
-            installed = os.path.join(work, "installed", case)
+            run_name = f"{case}-{command}-{'ca' if ca else 'no-ca'}"
+            downloads = os.path.join(work, "downloads", run_name)
+            installed = os.path.join(work, "installed", run_name)
             os.makedirs(downloads)
             os.makedirs(installed)
             options = {"--endpoint": releases.endpoint(case, prefix), "--key": public_text, "--version": RUNNING,
@@ -145,7 +146,7 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
 
         refused = [
             ("flipped", "install", "", "release 0.2.0 refused: the release's signature does not match the file"),
-            ("truncated", "install", "", "release 0.2.0 refused: the download failed:"),
+            ("cut-off", "install", "", "release 0.2.0 refused: the download failed:"),
             ("short", "install", "", "release 0.2.0 refused: the download failed: the server offers 200000 bytes"),
             ("other-key", "install", "", "release 0.2.0 refused: it is signed by another key"),
             ("not-json", "check", "", "the release manifest is not valid JSON"),
