@@ -6,7 +6,8 @@
 ; Defines from the build (packaging/windows/CMakeLists.txt): VERSION, VERSION_QUAD, OUTFILE,
 ; FILES (an include file of the program's files), UNFILES (their removal), ICON (optional).
 
-Unicode true
+; A 64-bit installer, like the program it installs (and Windows on x64 runs nothing else of ours).
+Target amd64-unicode
 RequestExecutionLevel user
 ManifestDPIAware true
 SetCompressor /SOLID lzma

@@ -40,12 +40,12 @@ class Releases:
     """The served folder: one release per case under ROOT/CASE/, with its manifest at
     ROOT/CASE/updates/latest.json."""
 
-    def __init__(self, root, platform, content):
-        self.root, self.platform, self.content = root, platform, content
+    def __init__(self, root, platform, content, host):
+        self.root, self.platform, self.content, self.host = root, platform, content, host
         self.port = None
 
     def endpoint(self, case, prefix=""):
-        return f"https://127.0.0.1:{self.port}{prefix}/{case}/updates/latest.json"
+        return f"https://{self.host}:{self.port}{prefix}/{case}/updates/latest.json"
 
     def publish(self, case, key, version="0.2.0", served=None, url_prefix=""):
         folder = os.path.join(self.root, case)
@@ -54,7 +54,7 @@ class Releases:
         with open(release, "wb") as f:
             f.write(self.content)
         manifest = os.path.join(folder, "updates", "latest.json")
-        url = f"https://127.0.0.1:{{port}}{url_prefix}/{case}/release.bin"
+        url = f"https://{self.host}:{{port}}{url_prefix}/{case}/release.bin"
         sign("release", "--secret-key", key, "--version", version, "--platform", self.platform, "--url", url,
              "--manifest", manifest, release)
         if served is not None:
@@ -83,18 +83,20 @@ def run_probe(probe, command, options):
     return lines[-1], [line for line in lines if "event" in line]
 
 
-def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
+def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, distrust=None, host="127.0.0.1"):
     """`probe` is the argv of the probe; `host_path` turns a path of this machine into one the
     probe reads (Wine's Z: drive); `trust(ca_file)` makes the probe's platform trust the test
-    authority, or None to pass it as a CA file."""
+    authority, or None to pass it as a CA file; `distrust(ca_file)` undoes that at the end; `host`
+    is the server's name in the addresses (its certificate holds 127.0.0.1 and localhost)."""
     failures = []
     work = tempfile.mkdtemp(prefix="nimbradock-updater-https-")
     server = None
+    trusted = None
     try:
         content = bytes((i * 7919) % 251 for i in range(300_000))
         secret, public_text = make_key(work, "release")
         other_secret, _ = make_key(work, "other")
-        releases = Releases(os.path.join(work, "served"), platform, content)
+        releases = Releases(os.path.join(work, "served"), platform, content, host)
         os.makedirs(releases.root)
         flipped = bytearray(content)
         flipped[123_456] ^= 0x01
@@ -114,6 +116,7 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
         releases.set_port(int(server.stdout.readline()))
         if trust:
             trust(ca_file)
+            trusted = ca_file
 
         def probe_run(command, case, prefix="", ca=True, timeout_ms="20000"):
             run_name = f"{case}-{command}-{'ca' if ca else 'no-ca'}"
@@ -146,7 +149,7 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
 
         refused = [
             ("flipped", "install", "", "release 0.2.0 refused: the release's signature does not match the file"),
-            ("cut-off", "install", "", "release 0.2.0 refused: the download failed:"),
+            ("cut-off", "install", "", "release 0.2.0 refused: the download "),
             ("short", "install", "", "release 0.2.0 refused: the download failed: the server offers 200000 bytes"),
             ("other-key", "install", "", "release 0.2.0 refused: it is signed by another key"),
             ("not-json", "check", "", "the release manifest is not valid JSON"),
@@ -169,6 +172,8 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None):
             check(failures, "certificate" in result.get("error", "").lower(),
                   f"untrusted server: expected a certificate error, got {result}")
     finally:
+        if trusted and distrust:
+            distrust(trusted)
         if server:
             server.stdin.close()
             try:

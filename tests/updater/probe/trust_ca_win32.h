@@ -7,3 +7,5 @@
 #include <string>
 
 std::expected<void, std::string> trust_test_authority(const std::string& pem_file);
+// Takes it out again, so a shared prefix does not collect the authorities of earlier runs.
+std::expected<void, std::string> distrust_test_authority(const std::string& pem_file);

@@ -10,6 +10,7 @@
 //       file "installed-release" (a recording install step), or with the platform's own
 //       installation over FILE (the Linux rename, or the Windows installer run silently).
 //   updater_probe trust-ca PEM      (Windows) adds the test's authority to the user's root store
+//   updater_probe distrust-ca PEM   (Windows) and removes it
 
 #include <fstream>
 #include <iostream>
@@ -54,7 +55,8 @@ public:
     void finished() override { print({ { "event", "Finished" } }); }
 };
 
-std::expected<void, std::string> record_install(const std::filesystem::path& release, const std::filesystem::path& folder)
+std::expected<void, std::string> record_install(
+    const std::filesystem::path& release, const std::filesystem::path& folder)
 {
     std::error_code error;
     std::filesystem::copy_file(release, folder / "installed-release", error);
@@ -75,18 +77,17 @@ int run(const std::string& command, std::map<std::string, std::string> options)
         .stall_timeout = std::chrono::milliseconds(10'000) };
     updater::InstallRelease install;
     if (options.contains("--program")) {
-        install = [program = std::filesystem::path(options["--program"])](const std::filesystem::path& release) {
-            return os::io::install_release(release, program);
-        };
+        install = [program = std::filesystem::path(options["--program"])](
+                      const std::filesystem::path& release) { return os::io::install_release(release, program); };
     } else {
-        install = [folder = std::filesystem::path(options["--installed"])](const std::filesystem::path& release) {
-            return record_install(release, folder);
-        };
+        install = [folder = std::filesystem::path(options["--installed"])](
+                      const std::filesystem::path& release) { return record_install(release, folder); };
     }
     auto made = updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
     if (!made)
         return fail(made.error());
-    const auto timeout = std::chrono::milliseconds(std::stoi(options.contains("--timeout-ms") ? options["--timeout-ms"] : "20000"));
+    const auto timeout
+        = std::chrono::milliseconds(std::stoi(options.contains("--timeout-ms") ? options["--timeout-ms"] : "20000"));
     auto offered = made->check(timeout, {});
     if (!offered)
         return fail(offered.error());
@@ -117,6 +118,10 @@ int main(int argc, char** argv)
     if (command == "trust-ca" && argc == 3) {
         auto trusted = trust_test_authority(argv[2]);
         return trusted ? 0 : fail(trusted.error());
+    }
+    if (command == "distrust-ca" && argc == 3) {
+        auto removed = distrust_test_authority(argv[2]);
+        return removed ? 0 : fail(removed.error());
     }
 #endif
     std::map<std::string, std::string> options;
