@@ -72,6 +72,23 @@ class Releases:
                     f.write(text.replace("{port}", str(port)))
 
 
+def start_server(root, ca_file):
+    """The release server serving `root`, with its authority's certificate written to `ca_file`;
+    returns the process and its port."""
+    server = subprocess.Popen([PYTHON, SERVER, root, ca_file, "600"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    return server, int(server.stdout.readline())
+
+
+def stop_server(server):
+    server.stdin.close()
+    try:
+        server.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
+
+
 def run_probe(probe, command, options):
     argv = list(probe) + [command]
     for key, value in options.items():
@@ -111,9 +128,8 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, dist
             f.write("<html><body>502 Bad Gateway</body></html>")
 
         ca_file = os.path.join(work, "ca.pem")
-        server = subprocess.Popen([PYTHON, SERVER, releases.root, ca_file, "600"], stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, text=True)
-        releases.set_port(int(server.stdout.readline()))
+        server, port = start_server(releases.root, ca_file)
+        releases.set_port(port)
         if trust:
             trust(ca_file)
             trusted = ca_file
@@ -175,12 +191,7 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, dist
         if trusted and distrust:
             distrust(trusted)
         if server:
-            server.stdin.close()
-            try:
-                server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                server.kill()
-                server.wait()
+            stop_server(server)
         shutil.rmtree(work, ignore_errors=True)
     return failures
 

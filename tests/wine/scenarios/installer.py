@@ -2,7 +2,9 @@
 (/S) into a temporary folder (/D=), it installs the programs and the uninstaller, adds the
 Start-menu shortcut and registers the uninstaller under the user's installed programs. Installing
 again while the installed dock runs (the updater's case: the dock is still up when the verified
-release's installer starts) succeeds and leaves the new program in place. The uninstaller, also
+release's installer starts) succeeds and leaves the new program in place. Then the updater's whole
+way: this installer, signed and served as a release over HTTPS, is checked, downloaded, verified
+and run silently over the installed program by the Windows build's updater. The uninstaller, also
 silent, removes the programs, the shortcut and the registration."""
 
 import glob
@@ -13,8 +15,12 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import START_TIMEOUT_S, check, fixture_command, report  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "updater"))
+from https_scenarios import Releases, make_key, run_probe, start_server, stop_server  # noqa: E402
+from wine_driver import (START_TIMEOUT_S, check, fixture_command, probe_authority, report,  # noqa: E402
+                         windows_path)
 
 SKIPPED = 77
 PRODUCT = "NimbraDock"
@@ -31,10 +37,6 @@ ENV = dict(os.environ, WINEDLLOVERRIDES=os.environ.get("WINEDLLOVERRIDES", "") +
 
 def wine(*argv, timeout=START_TIMEOUT_S):
     return subprocess.run(["wine", *argv], capture_output=True, timeout=timeout, env=ENV)
-
-
-def windows_path(path):
-    return subprocess.run(["winepath", "-w", path], check=True, capture_output=True, text=True).stdout.strip()
 
 
 def start_menu_shortcut():
@@ -68,6 +70,44 @@ def stop(process):
         process.wait(timeout=10)
     except subprocess.TimeoutExpired:
         pass
+
+
+def update_through_the_updater(failures, installer, target, work):
+    """The installer as a signed release, installed over `target` by the updater probe."""
+    probe = os.environ.get("NIMBRADOCK_UPDATER_PROBE", "")
+    if not os.path.isfile(probe):
+        print("the updater's installation not tried: no updater probe (build the windows preset's updater_probe)")
+        return
+    version = os.path.basename(installer)[len("nimbradock-setup-"):-len(".exe")]
+    os.makedirs(os.path.join(work, "served"))
+    os.makedirs(os.path.join(work, "downloads"))
+    secret, public_text = make_key(work, "release")
+    with open(installer, "rb") as f:
+        releases = Releases(os.path.join(work, "served"), "windows-x86_64", f.read(), "localhost")
+    releases.publish("release", secret, version=version)
+    ca_file = os.path.join(work, "ca.pem")
+    server, port = start_server(releases.root, ca_file)
+    trusted = False
+    try:
+        releases.set_port(port)
+        probe_authority(probe, "trust-ca")(ca_file)
+        trusted = True
+        program = os.path.join(target, "nimbradock.exe")
+        before = os.stat(program).st_ino
+        result, events = run_probe(["wine", probe], "install", {
+            "--endpoint": releases.endpoint("release"), "--key": public_text, "--version": "0.0.1",
+            "--platform": "windows-x86_64", "--downloads": windows_path(os.path.join(work, "downloads")),
+            "--program": windows_path(program)})
+        check(failures, result == {"result": None}, f"the updater's installation answered {result}")
+        check(failures, events[-1:] == [{"event": "Finished"}], f"the updater's download ended with {events[-1:]}")
+        check(failures, os.path.isfile(program) and os.stat(program).st_ino != before,
+              "the updater's installation did not write a new nimbradock.exe")
+        left = os.listdir(os.path.join(work, "downloads"))
+        check(failures, left == [], f"the updater left its download behind: {left}")
+    finally:
+        if trusted:
+            probe_authority(probe, "distrust-ca")(ca_file)
+        stop_server(server)
 
 
 def main():
@@ -105,6 +145,8 @@ def main():
                   "installing over the running dock did not write a new nimbradock.exe")
         finally:
             stop(dock)
+
+        update_through_the_updater(failures, installer, target, os.path.join(folder, "release"))
 
         uninstaller = os.path.join(target, UNINSTALLER)
         if os.path.isfile(uninstaller):

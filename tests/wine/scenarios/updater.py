@@ -6,20 +6,15 @@ step; the broken ones are refused with their error and nothing is installed. The
 taken out of the store again at the end."""
 
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "updater"))
 from https_scenarios import run_scenarios  # noqa: E402
-from wine_driver import report  # noqa: E402
+from wine_driver import probe_authority, report, windows_path  # noqa: E402
 
 SKIPPED = 77
-
-
-def windows_path(path):
-    return subprocess.run(["winepath", "-w", path], check=True, capture_output=True, text=True).stdout.strip()
 
 
 def main():
@@ -28,18 +23,11 @@ def main():
         print(f"skipped: {probe or 'the updater probe'} does not exist (build the windows preset's updater_probe)")
         return SKIPPED
 
-    def authority(command):
-        def run(ca_file):
-            done = subprocess.run(["wine", probe, command, windows_path(ca_file)], capture_output=True, text=True,
-                                  timeout=120)
-            if done.returncode != 0:
-                raise RuntimeError(f"{command} failed: {done.stdout} {done.stderr[-1000:]}")
-        return run
-
     # By name: Wine's check of the certificate's names does not match an address against its IP
     # address entries, only host names.
-    failures = run_scenarios(["wine", probe], "windows-x86_64", host_path=windows_path, trust=authority("trust-ca"),
-                             distrust=authority("distrust-ca"), host="localhost")
+    failures = run_scenarios(["wine", probe], "windows-x86_64", host_path=windows_path,
+                             trust=probe_authority(probe, "trust-ca"), distrust=probe_authority(probe, "distrust-ca"),
+                             host="localhost")
     return report("updater", failures)
 
 
