@@ -41,7 +41,7 @@ ShellUpdater::ShellUpdater(EventEmitter& emitter, std::expected<updater::Updater
 
 ShellUpdater::~ShellUpdater() = default;
 
-void ShellUpdater::check(std::chrono::milliseconds timeout, Dispatcher::Reply reply)
+void ShellUpdater::check(std::chrono::milliseconds timeout, const Dispatcher::Reply& reply)
 {
     if (!m_updater) {
         reply(std::unexpected(m_updater.error()));
@@ -63,7 +63,7 @@ void ShellUpdater::check(std::chrono::milliseconds timeout, Dispatcher::Reply re
         reply(std::unexpected(std::string("cannot start the update check: no thread")));
 }
 
-void ShellUpdater::install(Dispatcher::Reply reply)
+void ShellUpdater::install(const Dispatcher::Reply& reply)
 {
     if (!m_updater) {
         reply(std::unexpected(m_updater.error()));
@@ -117,9 +117,8 @@ std::expected<updater::Updater, std::string> make_build_updater()
         .platform = updater::kReleasePlatform,
         .download_folder = std::move(downloads),
         .download_suffix = std::string(os::io::kReleaseFileSuffix) };
-    auto install = [program = *program](const std::filesystem::path& release) {
-        return os::io::install_release(release, program);
-    };
+    auto install = [program = *program](
+                       const std::filesystem::path& release) { return os::io::install_release(release, program); };
     return updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
 }
 

@@ -33,9 +33,9 @@ public:
     ShellUpdater& operator=(const ShellUpdater&) = delete;
 
     // Replies {"version": V} for a newer release, null for none, or the error.
-    void check(std::chrono::milliseconds timeout, Dispatcher::Reply reply);
+    void check(std::chrono::milliseconds timeout, const Dispatcher::Reply& reply);
     // Replies null once the release is installed, or the error. One at a time.
-    void install(Dispatcher::Reply reply);
+    void install(const Dispatcher::Reply& reply);
 
 private:
     EventEmitter& m_emitter;

@@ -106,13 +106,13 @@ std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_v
 
 std::strong_ordering compare_precedence(const SemanticVersion& a, const SemanticVersion& b)
 {
-    if (auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); order != 0)
+    if (auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); std::is_neq(order))
         return order;
     if (a.pre_release.empty() || b.pre_release.empty())
         return a.pre_release.empty() <=> b.pre_release.empty();
     const std::size_t shared = std::min(a.pre_release.size(), b.pre_release.size());
     for (std::size_t i = 0; i < shared; ++i) {
-        if (auto order = compare_identifier(a.pre_release[i], b.pre_release[i]); order != 0)
+        if (auto order = compare_identifier(a.pre_release[i], b.pre_release[i]); std::is_neq(order))
             return order;
     }
     return a.pre_release.size() <=> b.pre_release.size();
