@@ -38,7 +38,8 @@ public:
                 { { kPlatform,
                     { { "url", kReleaseUrl }, { "size", m_release.size() },
                         { "signature",
-                            m_signer.sign(bytes_of(m_release), TestSigner::release_comment(version, kPlatform)) } } } } } };
+                            m_signer.sign(
+                                bytes_of(m_release), TestSigner::release_comment(version, kPlatform)) } } } } } };
         m_server.answers[kEndpoint] = Answer { .body = manifest.dump() };
         m_server.answers[kReleaseUrl] = Answer { .body = m_release };
     }
@@ -46,12 +47,11 @@ public:
     ShellUpdater& facility()
     {
         if (!m_facility) {
-            auto made = updater::Updater::create(
-                updater::UpdaterSettings { .endpoint = kEndpoint,
-                    .public_key = m_signer.configured_public_key(),
-                    .running_version = "0.1.4",
-                    .platform = kPlatform,
-                    .download_folder = m_folder },
+            auto made = updater::Updater::create(updater::UpdaterSettings { .endpoint = kEndpoint,
+                                                     .public_key = m_signer.configured_public_key(),
+                                                     .running_version = "0.1.4",
+                                                     .platform = kPlatform,
+                                                     .download_folder = m_folder },
                 m_server.transport(), [this](const std::filesystem::path&) -> std::expected<void, std::string> {
                     ++m_installs;
                     return {};
@@ -123,7 +123,8 @@ TEST_F(ShellUpdaterTest, FailuresAreTheErrorTextOfTheReply)
     ASSERT_TRUE(check());
     m_server.answers[kReleaseUrl].body[1] = 'X';
     EXPECT_EQ(install(),
-        CommandResult(std::unexpected(std::string("release 0.2.0 refused: the release's signature does not match the file"))));
+        CommandResult(
+            std::unexpected(std::string("release 0.2.0 refused: the release's signature does not match the file"))));
     EXPECT_EQ(m_installs, 0);
 }
 

@@ -202,8 +202,8 @@ std::expected<void, HttpsFailure> https_get(const HttpsRequest& request, HttpsRe
     if (request.total_timeout.count() > 0)
         deadline.end = Clock::now() + request.total_timeout;
 
-    HINTERNET opened = api.open(L"NimbraDock", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-        WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET opened = api.open(
+        L"NimbraDock", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!opened) // before Windows 8.1 the automatic proxy does not exist
         opened = api.open(
             L"NimbraDock", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
