@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   clang clang-format clang-tidy clang-tidy-16 libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  libgcrypt20-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev libcurl4-openssl-dev nsis python3-cryptography
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev zlib1g-dev libjpeg-dev
   wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick python3

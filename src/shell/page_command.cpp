@@ -14,7 +14,7 @@ void run_page_command(
     const BridgeMessage& message, Dispatcher& dispatcher, ShellFacilities& facilities, Dispatcher::Reply reply)
 {
     if (is_shell_command(message.command))
-        reply(run_shell_command(message.command, message.args, facilities));
+        run_shell_command(message.command, message.args, facilities, std::move(reply));
     else
         dispatcher.dispatch(message.command, message.args, std::move(reply));
 }

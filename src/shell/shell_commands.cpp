@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "app/version.h"
+#include "shell/shell_updater.h"
 
 namespace nimbradock::shell {
 
@@ -26,11 +29,14 @@ bool is_shell_command(std::string_view name)
 namespace {
 
 using ShellBody = std::function<CommandResult(const Args&, ShellFacilities&)>;
+// A body that answers later through the reply it is given.
+using LaterBody = std::function<void(const Args&, ShellFacilities&, Dispatcher::Reply)>;
 
 struct ShellCommand {
     std::string_view name;
     std::vector<Parameter> args;
     ShellBody body;
+    LaterBody later = nullptr;
 };
 
 CommandResult done()
@@ -46,6 +52,31 @@ CommandResult positive_size(std::string_view name, const Args& args, ShellFacili
     }
     shell.set_dock_size(args.integer("width"), args.integer("height"));
     return done();
+}
+
+ShellUpdater* updater_of(ShellFacilities& shell, const Dispatcher::Reply& reply)
+{
+    ShellUpdater* updater = shell.updater();
+    if (!updater)
+        reply(std::unexpected(std::string("this shell has no updater")));
+    return updater;
+}
+
+void check_for_update(const Args& args, ShellFacilities& shell, Dispatcher::Reply reply)
+{
+    const std::int32_t timeout = args.integer("timeoutMs");
+    if (timeout <= 0) {
+        reply(std::unexpected(argument_error("shell:updater_check", "timeoutMs", "must be positive")));
+        return;
+    }
+    if (ShellUpdater* updater = updater_of(shell, reply))
+        updater->check(std::chrono::milliseconds(timeout), std::move(reply));
+}
+
+void install_update(const Args&, ShellFacilities& shell, Dispatcher::Reply reply)
+{
+    if (ShellUpdater* updater = updater_of(shell, reply))
+        updater->install(std::move(reply));
 }
 
 CommandResult open_url(std::string_view name, const Args& args, ShellFacilities& shell)
@@ -126,6 +157,8 @@ const std::vector<ShellCommand>& shell_commands()
                     return std::unexpected(started.error());
                 return done();
             } },
+        { "shell:updater_check", { { "timeoutMs", Int } }, nullptr, check_for_update },
+        { "shell:updater_install", {}, nullptr, install_update },
     };
     return table;
 }
@@ -140,16 +173,31 @@ std::string lower(std::string_view text)
 
 } // namespace
 
-CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities)
+void run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities, Dispatcher::Reply reply)
 {
     const auto& table = shell_commands();
     auto command = std::ranges::find(table, name, &ShellCommand::name);
-    if (command == table.end())
-        return std::unexpected(unknown_command_error(name));
+    if (command == table.end()) {
+        reply(std::unexpected(unknown_command_error(name)));
+        return;
+    }
     auto decoded = decode_args(name, command->args, args);
-    if (!decoded)
-        return std::unexpected(decoded.error());
-    return command->body(*decoded, facilities);
+    if (!decoded) {
+        reply(std::unexpected(decoded.error()));
+        return;
+    }
+    if (command->later)
+        command->later(*decoded, facilities, std::move(reply));
+    else
+        reply(command->body(*decoded, facilities));
+}
+
+CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities)
+{
+    auto answer = std::make_shared<std::promise<CommandResult>>();
+    std::future<CommandResult> result = answer->get_future();
+    run_shell_command(name, args, facilities, [answer](CommandResult value) { answer->set_value(std::move(value)); });
+    return result.get();
 }
 
 std::expected<void, std::string> check_openable_url(std::string_view url)

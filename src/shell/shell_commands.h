@@ -2,8 +2,9 @@
 // The shell's own facilities, reached by the page through the command channel under names with
 // the "shell:" prefix: the dock window's show/hide/focus/minimise/position/size/always-on-top/
 // click-through, the monitors, the desktop kind, the program version, opening an address in the
-// system browser, exit and restart. They run on the main thread. Everything without the prefix
-// belongs to the command table.
+// system browser, exit and restart, and the updater. They start on the main thread; the updater's
+// answer later from a thread of their own. Everything without the prefix belongs to the command
+// table.
 
 #include <expected>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "channel/dispatcher.h"
 
 namespace nimbradock::shell {
+
+class ShellUpdater;
 
 inline constexpr std::string_view kShellCommandPrefix = "shell:";
 
@@ -50,11 +53,17 @@ public:
     virtual void exit(int code) = 0;
     // Starts a new instance with the same arguments, then ends this one with code 0.
     virtual std::expected<void, std::string> relaunch() = 0;
+    // The updater facility; none in a shell that has not got one (its commands then fail).
+    virtual ShellUpdater* updater() { return nullptr; }
 };
 
 bool is_shell_command(std::string_view name);
 
-// Runs one "shell:" command. Unknown names get the shell's unknown-command failure.
+// Runs one "shell:" command and hands `reply` its result: before returning, or later from another
+// thread for the updater's commands. Unknown names get the shell's unknown-command failure.
+void run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities, Dispatcher::Reply reply);
+
+// The same, waiting for the result (tests, and callers that may wait).
 CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities);
 
 // Only web and mail addresses go to the system browser: an "http:", "https:" or "mailto:"

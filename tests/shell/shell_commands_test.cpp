@@ -79,6 +79,8 @@ TEST(ShellCommands, BadArgumentsFailBeforeAnythingHappens)
         { "shell:window_set_always_on_top", { { "alwaysOnTop", "yes" } }, "alwaysOnTop" },
         { "shell:open_url", Json::object(), "url" },
         { "shell:exit", { { "code", "1" } }, "code" },
+        { "shell:updater_check", Json::object(), "timeoutMs" },
+        { "shell:updater_check", { { "timeoutMs", 0 } }, "timeoutMs" },
     };
     for (const Case& c : cases) {
         RecordingFacilities shell;
@@ -109,6 +111,14 @@ TEST(ShellCommands, ExitAndRelaunch)
     run(shell, "shell:exit", { { "code", 3 } });
     EXPECT_EQ(shell.calls, (std::vector<std::string> { "exit 0", "exit 3" }));
     EXPECT_EQ(run(shell, "shell:relaunch"), CommandResult(std::unexpected(std::string("no restart here"))));
+}
+
+TEST(ShellCommands, AShellWithoutUpdaterSaysSo)
+{
+    RecordingFacilities shell;
+    const CommandResult none = std::unexpected(std::string("this shell has no updater"));
+    EXPECT_EQ(run(shell, "shell:updater_check", { { "timeoutMs", 20000 } }), none);
+    EXPECT_EQ(run(shell, "shell:updater_install"), none);
 }
 
 TEST(ShellCommands, UnknownShellCommandsAreRejected)

@@ -117,3 +117,19 @@ def strip_thickness(dpi, logical):
     """The bar's strip in physical pixels: the logical thickness at the window's DPI, at least 96."""
     scaled = int(logical * dpi / 96 + 0.5) if dpi else logical
     return max(96, scaled)
+
+
+def windows_path(path):
+    """A path of this machine as Wine's programs name it (through the Z: drive)."""
+    return subprocess.run(["winepath", "-w", path], check=True, capture_output=True, text=True).stdout.strip()
+
+
+def probe_authority(probe, command):
+    """A function that runs the updater probe's `trust-ca` or `distrust-ca` on a CA file: the
+    test authority in (or out of) the user's root store, which WinHTTP trusts."""
+    def run(ca_file):
+        done = subprocess.run(["wine", probe, command, windows_path(ca_file)], capture_output=True, text=True,
+                              timeout=INVOKE_TIMEOUT_S)
+        if done.returncode != 0:
+            raise RuntimeError(f"{command} failed: {done.stdout} {done.stderr[-1000:]}")
+    return run

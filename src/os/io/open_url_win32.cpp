@@ -6,20 +6,9 @@
 
 #include "os/io/open_url.h"
 #include "os/io/system_error_text.h"
+#include "os/io/utf16_win32.h"
 
 namespace nimbradock::os::io {
-namespace {
-
-std::wstring to_wide(const std::string& text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
-} // namespace
 
 std::expected<void, std::string> open_url(const std::string& url)
 {

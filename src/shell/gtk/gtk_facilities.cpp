@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include "os/io/release_files.h"
 #include "os/io/system_error_text.h"
 
 extern char** environ;
@@ -41,12 +42,14 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
 
 } // namespace
 
-GtkFacilities::GtkFacilities(
-    DockWindow& dock, std::string desktop_kind, std::vector<std::string> args, std::function<void(int)> quit)
+GtkFacilities::GtkFacilities(DockWindow& dock, std::string desktop_kind, std::vector<std::string> args,
+    std::function<void(int)> quit, ShellUpdater& updater)
     : m_dock(dock)
     , m_desktop_kind(std::move(desktop_kind))
     , m_args(std::move(args))
     , m_quit(std::move(quit))
+    , m_updater(updater)
+    , m_program(os::io::running_program())
 {
 }
 
@@ -149,11 +152,9 @@ std::expected<void, std::string> GtkFacilities::open_in_browser(const std::strin
 
 std::expected<void, std::string> GtkFacilities::relaunch()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::unexpected("cannot find the program to restart: " + error.message());
-    std::vector<std::string> argv { self.string() };
+    if (!m_program)
+        return std::unexpected("cannot restart: " + m_program.error());
+    std::vector<std::string> argv { m_program->string() };
     argv.insert(argv.end(), m_args.begin(), m_args.end());
     if (auto started = spawn_detached(argv); !started)
         return started;

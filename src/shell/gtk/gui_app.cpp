@@ -30,6 +30,7 @@
 #include "shell/gui.h"
 #include "shell/page_assets.h"
 #include "shell/page_origin.h"
+#include "shell/shell_updater.h"
 #include "shell/window_table.h"
 
 namespace nimbradock::shell::gtk {
@@ -125,6 +126,7 @@ private:
     AppContext m_context;
     Dispatcher m_dispatcher;
     DockLifecycle m_lifecycle;
+    ShellUpdater m_updater { m_emitter, make_build_updater() };
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
@@ -213,8 +215,8 @@ int GuiApp::run(std::ostream& err)
     });
     m_context.dock.window_control = m_dock.get();
     m_scripts->attach(m_dock->view());
-    m_facilities
-        = std::make_unique<GtkFacilities>(*m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); });
+    m_facilities = std::make_unique<GtkFacilities>(
+        *m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); }, m_updater);
     m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts);
     m_channel->install(m_content.get());
     m_popups.attach(m_dock->view());

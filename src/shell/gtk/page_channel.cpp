@@ -4,13 +4,13 @@
 
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/page_command.h"
 #include "shell/page_origin.h"
 
 namespace nimbradock::shell::gtk {
 namespace {
 
 constexpr const char* kHandlerName = "nimbradock";
-constexpr std::size_t kMaxLoggedUri = 200;
 
 // Main world, top frame: the page posts through window.webkit.messageHandlers.nimbradock; here
 // that object only turns the message into a DOM event on the top document.
@@ -158,18 +158,12 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
                 self->send_reply(command, id, result);
         });
     };
-    if (is_shell_command(message->command))
-        reply(run_shell_command(message->command, message->args, m_facilities));
-    else
-        m_dispatcher.dispatch(message->command, message->args, std::move(reply));
+    run_page_command(*message, m_dispatcher, m_facilities, std::move(reply));
 }
 
 void PageChannel::refuse(std::string_view uri, std::string_view reason)
 {
-    // Query and fragment can carry tokens (sign-in redirects); they stay out of the log.
-    std::string shown(uri.substr(0, std::min(uri.find_first_of("?#"), kMaxLoggedUri)));
-    if (shown.empty())
-        shown = "(no page)";
+    const std::string shown = address_for_log(uri);
     g_printerr("nimbradock: refused a command message from %s: %.*s\n", shown.c_str(), static_cast<int>(reason.size()),
         reason.data());
     for (ChannelObserver* observer : m_observers)

@@ -37,10 +37,12 @@ BOOL CALLBACK add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) noexcept
 
 } // namespace
 
-Win32Facilities::Win32Facilities(DockHostWindow& dock, std::string desktop_kind, std::function<void(int)> quit)
+Win32Facilities::Win32Facilities(
+    DockHostWindow& dock, std::string desktop_kind, std::function<void(int)> quit, ShellUpdater& updater)
     : m_dock(dock)
     , m_desktop_kind(std::move(desktop_kind))
     , m_quit(std::move(quit))
+    , m_updater(updater)
 {
 }
 

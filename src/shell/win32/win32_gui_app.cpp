@@ -19,6 +19,7 @@
 #include "os/win32/handle_cast.h"
 #include "shell/gui.h"
 #include "shell/page_origin.h"
+#include "shell/shell_updater.h"
 #include "shell/win32/dock_host_window.h"
 #include "shell/win32/dock_webview.h"
 #include "shell/win32/startup.h"
@@ -99,6 +100,7 @@ private:
     AppContext m_context;
     Dispatcher m_dispatcher;
     DockLifecycle m_lifecycle;
+    ShellUpdater m_updater { m_emitter, make_build_updater() };
 
     std::unique_ptr<TrayAndHotKeys> m_tray_and_hot_keys;
     std::unique_ptr<DockHostWindow> m_dock;
@@ -160,7 +162,8 @@ int Win32GuiApp::run()
     }
     m_dock = std::move(*dock);
     m_context.dock.window_control = m_dock.get();
-    m_facilities = std::make_unique<Win32Facilities>(*m_dock, m_desktop->kind(), [this](int code) { quit(code); });
+    m_facilities = std::make_unique<Win32Facilities>(
+        *m_dock, m_desktop->kind(), [this](int code) { quit(code); }, m_updater);
     m_page->connect(m_dispatcher, *m_facilities);
     if (auto runtime = m_loader.runtime_version(); !runtime) {
         // Known before anything is asked of the runtime; the window exists, so the way out is

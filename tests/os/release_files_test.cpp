@@ -1,0 +1,101 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "os/io/release_files.h"
+
+namespace nimbradock::os::io {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_all(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ReleaseFiles : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_folder); }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::size_t entries() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()));
+    }
+
+    const fs::path m_folder = fs::temp_directory_path()
+        / ("nimbradock-release-files-" + std::to_string(::getpid()) + "-"
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+// A download goes only to a name that did not exist: neither a file nor a link planted there
+// beforehand is written through.
+TEST_F(ReleaseFiles, ANewFileIsNeverAnExistingNameOrALink)
+{
+    const fs::path taken = m_folder / "taken";
+    write_all(taken, "someone else's");
+    EXPECT_FALSE(NewFile::create(taken).has_value());
+    EXPECT_EQ(read_all(taken), "someone else's");
+
+    const fs::path link = m_folder / "link";
+    fs::create_symlink(m_folder / "target", link);
+    EXPECT_FALSE(NewFile::create(link).has_value());
+    EXPECT_FALSE(fs::exists(m_folder / "target"));
+
+    auto file = NewFile::create(m_folder / "fresh");
+    ASSERT_TRUE(file.has_value()) << file.error();
+    const std::string text = "release bytes";
+    ASSERT_TRUE(file->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).has_value());
+    ASSERT_TRUE(file->finish().has_value());
+    EXPECT_FALSE(file->write(std::span<const std::uint8_t>()).has_value()) << "written after finish";
+    EXPECT_EQ(read_all(m_folder / "fresh"), text);
+    EXPECT_EQ(
+        fs::status(m_folder / "fresh").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The release takes the program's name whole and executable, and nothing is left beside it.
+TEST_F(ReleaseFiles, AnInstalledReleaseReplacesTheProgramInOneStep)
+{
+    const fs::path program = m_folder / "nimbradock";
+    const fs::path release = m_folder / "downloaded";
+    write_all(program, "old program");
+    write_all(release, "new program");
+
+    auto installed = install_release(release, program);
+    ASSERT_TRUE(installed.has_value()) << installed.error();
+    EXPECT_EQ(read_all(program), "new program");
+    EXPECT_EQ(fs::status(program).permissions() & fs::perms::all,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+            | fs::perms::others_exec);
+    EXPECT_EQ(entries(), 2u) << "a staged file was left beside the program";
+}
+
+// A release that cannot be read changes nothing and leaves nothing behind.
+TEST_F(ReleaseFiles, AFailedInstallationLeavesTheProgramAsItWas)
+{
+    const fs::path program = m_folder / "nimbradock";
+    write_all(program, "old program");
+
+    auto installed = install_release(m_folder / "missing", program);
+    ASSERT_FALSE(installed.has_value());
+    EXPECT_NE(installed.error().find("missing"), std::string::npos) << installed.error();
+    EXPECT_EQ(read_all(program), "old program");
+    EXPECT_EQ(entries(), 1u);
+}
+
+} // namespace
+} // namespace nimbradock::os::io

@@ -1,0 +1,139 @@
+// A program of the tests: runs the updater of this build against a release endpoint named on the
+// command line, over the platform's real HTTPS (libcurl, or WinHTTP under Wine), and prints what
+// happens as JSON lines: {"event": ...} for the download's progress, then {"result": ...} or
+// {"error": "..."} (exit 0 or 1).
+//
+//   updater_probe check   --endpoint URL --key KEY --version V --platform P --downloads DIR
+//                         [--ca-file PEM] [--timeout-ms N]
+//   updater_probe install (the same) --installed DIR | --program FILE
+//       checks, then downloads, verifies and installs what the check offered: into DIR as the
+//       file "installed-release" (a recording install step), or with the platform's own
+//       installation over FILE (the Linux rename, or the Windows installer run silently).
+//   updater_probe trust-ca PEM      (Windows) adds the test's authority to the user's root store
+//   updater_probe distrust-ca PEM   (Windows) and removes it
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "os/io/release_files.h"
+#include "updater/updater.h"
+
+#ifdef _WIN32
+#include "trust_ca_win32.h"
+#endif
+
+namespace {
+
+using namespace nimbradock;
+using nlohmann::json;
+
+void print(const json& line)
+{
+    std::cout << line.dump() << std::endl;
+}
+
+int fail(const std::string& error)
+{
+    print({ { "error", error } });
+    return 1;
+}
+
+class PrintedEvents final : public updater::DownloadObserver {
+public:
+    void started(std::optional<std::uint64_t> total) override
+    {
+        json line = { { "event", "Started" } };
+        if (total)
+            line["contentLength"] = *total;
+        print(line);
+    }
+    void received(std::uint64_t bytes) override { print({ { "event", "Progress" }, { "chunkLength", bytes } }); }
+    void finished() override { print({ { "event", "Finished" } }); }
+};
+
+std::expected<void, std::string> record_install(
+    const std::filesystem::path& release, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::copy_file(release, folder / "installed-release", error);
+    if (error)
+        return std::unexpected("cannot record the installed release: " + error.message());
+    return {};
+}
+
+int run(const std::string& command, std::map<std::string, std::string> options)
+{
+    updater::UpdaterSettings settings { .endpoint = options["--endpoint"],
+        .public_key = options["--key"],
+        .running_version = options["--version"],
+        .platform = options["--platform"],
+        .download_folder = options["--downloads"],
+        .download_suffix = std::string(os::io::kReleaseFileSuffix),
+        .ca_file = options["--ca-file"],
+        .stall_timeout = std::chrono::milliseconds(10'000) };
+    updater::InstallRelease install;
+    if (options.contains("--program")) {
+        install = [program = std::filesystem::path(options["--program"])](
+                      const std::filesystem::path& release) { return os::io::install_release(release, program); };
+    } else {
+        install = [folder = std::filesystem::path(options["--installed"])](
+                      const std::filesystem::path& release) { return record_install(release, folder); };
+    }
+    auto made = updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
+    if (!made)
+        return fail(made.error());
+    const auto timeout
+        = std::chrono::milliseconds(std::stoi(options.contains("--timeout-ms") ? options["--timeout-ms"] : "20000"));
+    auto offered = made->check(timeout, {});
+    if (!offered)
+        return fail(offered.error());
+    if (command == "check") {
+        print({ { "result", *offered ? json { { "version", (*offered)->version } } : json(nullptr) } });
+        return 0;
+    }
+    if (!*offered)
+        return fail("no update offered");
+    PrintedEvents events;
+    auto installed = made->download_and_install(**offered, events, {});
+    if (!installed)
+        return fail(installed.error());
+    print({ { "result", nullptr } });
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: updater_probe check|install|trust-ca ...\n";
+        return 2;
+    }
+    const std::string command = argv[1];
+#ifdef _WIN32
+    if (command == "trust-ca" && argc == 3) {
+        auto trusted = trust_test_authority(argv[2]);
+        return trusted ? 0 : fail(trusted.error());
+    }
+    if (command == "distrust-ca" && argc == 3) {
+        auto removed = distrust_test_authority(argv[2]);
+        return removed ? 0 : fail(removed.error());
+    }
+#endif
+    std::map<std::string, std::string> options;
+    for (int i = 2; i + 1 < argc; i += 2)
+        options[argv[i]] = argv[i + 1];
+    if (command != "check" && command != "install") {
+        std::cerr << "updater_probe: unknown command " << command << "\n";
+        return 2;
+    }
+    try {
+        return run(command, std::move(options));
+    } catch (const std::exception& error) {
+        return fail(std::string("the probe failed: ") + error.what());
+    }
+}
