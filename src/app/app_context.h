@@ -10,6 +10,7 @@
 #include "channel/executor.h"
 #include "dock/dock_context.h"
 #include "os/desktop.h"
+#include "tiling/tiling_context.h"
 #include "window_model/window_model.h"
 
 namespace nimbradock {
@@ -38,6 +39,8 @@ struct AppContext {
     // The capture sizes thumbnails by the dock's bar thickness, read when it captures.
     wm::WindowModel windows;
     DockContext dock;
+    // Tiling works with the window model and the dock above.
+    tiling::TilingContext tiling;
     ShellHooks hooks;
     // Declared last: its threads use everything above and are joined before it goes.
     BackgroundThreads background;

@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include "channel/command_types.h"
 #include "dock/dock_context.h"
 #include "os/desktop.h"
 #include "window_model/window_model.h"
@@ -33,5 +35,9 @@ struct TilingContext {
     // Starts the thread that takes thumbnails while the windows move.
     ThreadStarter start_thread = start_system_thread;
 };
+
+// Records the windows of `slots` as the windows tiling placed last (capture then leaves them on
+// screen) and makes those left fully transparent visible again; answers their handles.
+std::vector<os::WindowHandle> take_over_windows(TilingContext& tiling, const std::vector<TileSlot>& slots);
 
 } // namespace nimbradock::tiling
