@@ -174,6 +174,7 @@ TileResult tile_windows(TilingContext& tiling, const TileRequest& request)
     collapse_dock(tiling, request.dock_window, position, request.thickness);
     const TilingArea area = tiling_area(desktop, dock.state, request.dock_window, request.thickness, position);
     std::vector<PlacedSlot> slots;
+    slots.reserve(valid.size());
     for (const TileSlot& slot : valid)
         slots.push_back({ slot.hwnd, slot_rect(area, slot) });
 
