@@ -14,6 +14,7 @@
 #include "dock/dock_context.h"
 #include "os/autostart.h"
 #include "os/desktop.h"
+#include "tiling/tiling_context.h"
 #include "window_model/window_model.h"
 
 namespace nimbradock {
@@ -42,6 +43,8 @@ struct AppContext {
     // The capture sizes thumbnails by the dock's bar thickness, read when it captures.
     wm::WindowModel windows;
     DockContext dock;
+    // Tiling works with the window model and the dock above.
+    tiling::TilingContext tiling;
     ShellHooks hooks;
     // The tray icon and the system's shortcut registration belong to the GUI shell, which lends
     // them once they exist; the command line has neither.

@@ -1,6 +1,7 @@
 #include "app/command_bindings.h"
 
 #include "dock/placement_commands.h"
+#include "tiling/tiling_commands.h"
 #include "window_model/window_commands.h"
 
 namespace nimbradock {
@@ -10,6 +11,7 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
     wm::bind_window_commands(dispatcher, app.windows);
     bind_placement_commands(dispatcher, app.dock);
     bind_facility_commands(dispatcher, app);
+    tiling::bind_tiling_commands(dispatcher, app.tiling);
     bind_sign_in_commands(dispatcher, app.executor);
 }
 

@@ -10,19 +10,14 @@
 
 namespace nimbradock {
 
-inline constexpr std::array<std::string_view, 8> kCommandsStillToBuild = {
-    "get_window_slots",
-    "tile_windows_layout",
-    "activate_and_tile_below",
-    "expand_windows_to_work_area",
-    "check_tiled_windows_status",
+inline constexpr std::array<std::string_view, 3> kCommandsStillToBuild = {
     "list_installed_apps",
     "get_app_icons",
     "launch_program_at",
 };
 
-// The bodies of the window, dock placement, application shell and sign-in commands, over `app`,
-// which must outlive the dispatcher.
+// The bodies of the window, dock placement, tiling, application shell and sign-in commands, over
+// `app`, which must outlive the dispatcher.
 void bind_all_commands(Dispatcher& dispatcher, AppContext& app);
 
 // The sign-in commands (sign_in_commands.cpp).

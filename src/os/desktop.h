@@ -125,6 +125,10 @@ public:
         std::uintptr_t wparam, std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout)
         = 0;
 
+    // --- Pointer and keys (the tiled-window status) -------------------------------------
+    // GetAsyncKeyState: the key's state bits; the high bit (0x8000) is set while it is down.
+    virtual std::uint16_t async_key_state(std::int32_t virtual_key) = 0;
+
     // --- Pixels and icons --------------------------------------------------------------
     // Prepares a capture: the window DC, a memory DC with a bitmap of width x height and one
     // with a bitmap of the destination size. nullptr when any of them cannot be made.

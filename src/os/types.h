@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kVisible = 0x10000000;
 inline constexpr std::uint32_t kMinimize = 0x20000000;
 inline constexpr std::uint32_t kMaximize = 0x01000000;
 inline constexpr std::uint32_t kSysMenu = 0x00080000;
+inline constexpr std::uint32_t kThickFrame = 0x00040000; // resizable by the user
 inline constexpr std::uint32_t kMaximizeBox = 0x00010000;
 } // namespace style
 

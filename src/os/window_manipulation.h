@@ -102,6 +102,11 @@ inline constexpr std::uintptr_t kIconBig = 1;
 inline constexpr std::uintptr_t kIconSmall2 = 2;
 } // namespace msg
 
+// Virtual-key codes.
+namespace vk {
+inline constexpr std::int32_t kLeftButton = 0x01;
+} // namespace vk
+
 // SendMessageTimeoutW flags.
 namespace smto {
 inline constexpr std::uint32_t kNormal = 0x0000;

@@ -101,10 +101,6 @@ TEST_F(DispatcherTest, DecodesArgumentsByTheTable)
             R"([{"hwnd":7,"x_pct":0.0,"y_pct":0.0,"w_pct":0.5,"h_pct":1.0}])" },
         { "tile slot without a key", "expand_windows_to_work_area",
             R"({"slots":[{"hwnd":7,"x_pct":0,"y_pct":0,"w_pct":0.5}]})", nullptr, "`slots`" },
-        { "unbound command decodes first", "tile_windows_layout", R"({"slots":[]})", nullptr,
-            "not implemented: tile_windows_layout" },
-        { "unbound command with bad args", "tile_windows_layout", R"({"slots":[],"position":"up"})", nullptr,
-            "`position`" },
         { "firebase config needs every field", "start_browser_google_auth", R"({"config":{"apiKey":"k"}})", nullptr,
             "`config`" },
         { "unknown command", "launch_rockets", R"({})", nullptr, "command launch_rockets not found" },
@@ -119,6 +115,17 @@ TEST_F(DispatcherTest, DecodesArgumentsByTheTable)
             EXPECT_NE(result.error().find(c.error_part), std::string::npos) << c.what << ": " << result.error();
         }
     }
+}
+
+TEST_F(DispatcherTest, ACommandWithoutABodyDecodesItsArgumentsFirst)
+{
+    Dispatcher bare(executor);
+    CommandResult result = bare.call("tile_windows_layout", json::parse(R"({"slots":[]})"));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("not implemented: tile_windows_layout"), std::string::npos) << result.error();
+    result = bare.call("tile_windows_layout", json::parse(R"({"slots":[],"position":"up"})"));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("`position`"), std::string::npos) << result.error();
 }
 
 TEST_F(DispatcherTest, MainCommandsRunInlineWorkerCommandsDoNot)

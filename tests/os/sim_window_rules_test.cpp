@@ -114,6 +114,87 @@ TEST(ShowStates, APlacementWithoutTheMaximisedFlagRestoresToNormal)
     EXPECT_EQ(desktop.window_placement(1), placement) << "back as it was, flag included";
 }
 
+TEST(ShowStates, APlacementShownNormalBringsAMaximisedWindowBackIntoItsNormalPlace)
+{
+    auto desktop = testing::make_sim_desktop({ { "windows", { { { "hwnd", 1 }, { "maximized", true } } } } });
+    auto placement = *desktop.window_placement(1);
+    placement.show_command = ShowCommand::ShowNoActivate;
+    placement.normal_position = Rect { 0, 165, 960, 1040 };
+    EXPECT_TRUE(desktop.set_window_placement(1, placement));
+    EXPECT_FALSE(desktop.is_zoomed(1));
+    EXPECT_EQ(desktop.window_rect(1), (Rect { 0, 165, 960, 1040 }));
+}
+
+struct MoveCase {
+    const char* rule;
+    json window; // keys added to window 1, which sits at (100, 100, 900, 700)
+    std::vector<Rect> landed; // where each of three moves to (10, 20, 410, 320) lands, 10 ms apart
+    Rect settled; // where the window is 100 ms after the last move
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out)
+{
+    *out << c.rule;
+}
+
+class Moves : public ::testing::TestWithParam<MoveCase> { };
+
+TEST_P(Moves, LandWhereTheWindowTakesThem)
+{
+    const MoveCase& c = GetParam();
+    json window = { { "hwnd", 1 }, { "rect", { 100, 100, 900, 700 } } };
+    window.update(c.window);
+    auto desktop = testing::make_sim_desktop({ { "windows", { window } } });
+    const Rect asked { 10, 20, 410, 320 };
+    for (const Rect& expected : c.landed) {
+        EXPECT_TRUE(desktop.set_window_pos(1, insert_after::kTop, asked, swp::kNoActivate));
+        EXPECT_EQ(desktop.window_rect(1), expected);
+        desktop.sim_clock().advance(10ms);
+    }
+    desktop.sim_clock().advance(100ms);
+    EXPECT_EQ(desktop.window_rect(1), c.settled);
+    const auto calls = desktop.snapshot().window_calls;
+    ASSERT_EQ(calls.size(), c.landed.size()) << "every move is recorded";
+    EXPECT_EQ(calls.back().rect, asked);
+    EXPECT_EQ(calls.back().at, TimePoint(20ms));
+}
+
+const MoveCase kMoveCases[] = {
+    { "lands where asked", json::object(), { { 10, 20, 410, 320 }, { 10, 20, 410, 320 }, { 10, 20, 410, 320 } },
+        { 10, 20, 410, 320 } },
+    { "keeps its minimum size", { { "min_size", { 500, 250 } } },
+        { { 10, 20, 510, 320 }, { 10, 20, 510, 320 }, { 10, 20, 510, 320 } }, { 10, 20, 510, 320 } },
+    { "lands off once, then where asked", { { "lands_off", { { "by", { 3, -4, 5, 0 } } } } },
+        { { 13, 16, 415, 320 }, { 10, 20, 410, 320 }, { 10, 20, 410, 320 } }, { 10, 20, 410, 320 } },
+    { "lands off while it has moves left", { { "lands_off", { { "by", { 3, 0, 3, 0 } }, { "times", 5 } } } },
+        { { 13, 20, 413, 320 }, { 13, 20, 413, 320 }, { 13, 20, 413, 320 } }, { 13, 20, 413, 320 } },
+    { "lands off and settles late",
+        { { "lands_off", { { "by", { 0, 9, 0, 9 } }, { "times", 5 }, { "settles_after_ms", 15 } } } },
+        { { 10, 29, 410, 329 }, { 10, 29, 410, 329 }, { 10, 29, 410, 329 } }, { 10, 20, 410, 320 } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Moves, ::testing::ValuesIn(kMoveCases));
+
+TEST(Moves, AWindowThatLandedOffSettlesOnItsOwn)
+{
+    auto desktop = testing::make_sim_desktop({ { "windows",
+        { { { "hwnd", 1 }, { "lands_off", { { "by", { 5, 5, 5, 5 } }, { "settles_after_ms", 40 } } } } } } });
+    desktop.set_window_pos(1, insert_after::kTop, Rect { 0, 0, 300, 200 }, swp::kNoZOrder);
+    desktop.sim_clock().advance(39ms);
+    EXPECT_EQ(desktop.window_rect(1), (Rect { 5, 5, 305, 205 }));
+    desktop.sim_clock().advance(1ms);
+    EXPECT_EQ(desktop.window_rect(1), (Rect { 0, 0, 300, 200 }));
+}
+
+TEST(Pointer, TheLeftButtonShowsInTheHighBit)
+{
+    auto desktop = testing::make_sim_desktop({ { "pointer_down", true } });
+    EXPECT_EQ(desktop.async_key_state(vk::kLeftButton), 0x8000);
+    EXPECT_EQ(desktop.async_key_state(0x02), 0) << "the right button";
+    desktop.mutate([](SimWorld& world) { world.pointer_down = false; });
+    EXPECT_EQ(desktop.async_key_state(vk::kLeftButton), 0);
+}
+
 TEST(Layering, AttributesNeedTheLayeredStyle)
 {
     auto desktop = testing::make_sim_desktop(

@@ -97,6 +97,9 @@ public:
     std::optional<std::intptr_t> send_message_timeout(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
         std::intptr_t lparam, std::uint32_t flags, std::chrono::milliseconds timeout) override;
 
+    // --- Pointer and keys ---
+    std::uint16_t async_key_state(std::int32_t virtual_key) override;
+
     // --- Pixels and icons ---
     std::unique_ptr<WindowCapture> begin_window_capture(
         WindowHandle window, PixelSize window_size, PixelSize destination_size) override;

@@ -188,6 +188,36 @@ std::optional<std::uint32_t> read_elevation(const json& value, const std::string
     fail(where, "must be true, false or \"unreadable\"");
 }
 
+Point read_size(const json& value, const std::string& where)
+{
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() || !value[1].is_number_integer()
+        || value[0].get<std::int64_t>() < 0 || value[1].get<std::int64_t>() < 0 || value[0].get<std::int64_t>() > 100000
+        || value[1].get<std::int64_t>() > 100000)
+        fail(where, "must be [width, height], each 0..100000");
+    return Point { value[0].get<std::int32_t>(), value[1].get<std::int32_t>() };
+}
+
+// How the window takes moves: its minimum size, and moves that land off and settle late.
+void read_window_moves(const json& entry, SimWindow& window, const std::string& where)
+{
+    if (entry.contains("min_size"))
+        window.min_size = read_size(entry["min_size"], where + ".min_size");
+    if (!entry.contains("lands_off"))
+        return;
+    const json& off = entry["lands_off"];
+    const std::string at = where + ".lands_off";
+    check_keys(off, at, { "by", "times", "settles_after_ms" });
+    if (!off.contains("by"))
+        fail(at, "needs \"by\": [left, top, right, bottom]");
+    window.lands_off = read_rect(off["by"], at + ".by");
+    const json times = off.value("times", json(1));
+    if (!times.is_number_integer() || times.get<std::int64_t>() < 0)
+        fail(at + ".times", "must be a non-negative integer");
+    window.lands_off_times = static_cast<int>(std::min<std::int64_t>(times.get<std::int64_t>(), 1'000'000));
+    if (off.contains("settles_after_ms"))
+        window.settles_after = read_milliseconds(off["settles_after_ms"], at + ".settles_after_ms");
+}
+
 // What the window does when it is shown, moved, captured or asked for its icon.
 void read_window_behaviour(const json& entry, SimWindow& window, const std::string& where)
 {
@@ -218,6 +248,7 @@ void read_window_behaviour(const json& entry, SimWindow& window, const std::stri
     window.set_layered_fails = entry.value("set_layered_fails", false);
     window.post_fails = entry.value("post_fails", false);
     window.set_pos_fails = entry.value("set_pos_fails", false);
+    read_window_moves(entry, window, where);
     if (entry.contains("pixels"))
         window.pixels = read_pixels(entry["pixels"], where + ".pixels");
     const std::pair<const char*, IconHandle*> icons[]
@@ -236,7 +267,7 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
             "minimized", "maximized", "rect", "children", "tid", "hung", "refuses", "show_delay_ms", "reply_delay_ms",
             "normal_rect", "maximized_rect", "restore_maximized", "frame_inset", "layered", "layered_bit_locked",
             "set_layered_fails", "post_fails", "set_pos_fails", "pixels", "icon_big", "icon_small", "class_icon",
-            "class_icon_small", "dpi", "region", "region_fails" });
+            "class_icon_small", "dpi", "region", "region_fails", "min_size", "lands_off" });
     SimWindow window;
     if (!entry.contains("hwnd") || !entry["hwnd"].is_number_integer() || entry["hwnd"].get<WindowHandle>() == 0)
         fail(where, "needs a non-zero integer \"hwnd\"");
@@ -404,7 +435,8 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
             { "description", "dock", "processes", "windows", "foreground", "enum_duplicates", "foreground_lock",
                 "icons", "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
                 "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
-                "virtual_screen_origin", "com_fails", "temp_directory", "key_inputs_inserted", "program_start_error" });
+                "virtual_screen_origin", "com_fails", "temp_directory", "key_inputs_inserted", "program_start_error",
+                "pointer_down" });
         SimWorld world;
         scenario::read_screen(scenario, world);
         if (scenario.contains("dock"))
@@ -417,6 +449,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
             read_window(window, kNoWindow, world, "windows[" + std::to_string(index++) + "]");
         world.foreground = scenario.value("foreground", kNoWindow);
         world.foreground_lock = scenario.value("foreground_lock", true);
+        world.pointer_down = scenario.value("pointer_down", false);
         index = 0;
         for (const json& icon : scenario.value("icons", json::array()))
             read_icon(icon, world, "icons[" + std::to_string(index++) + "]");

@@ -3,6 +3,7 @@
 // layered attributes and messages. See docs/simulated-desktop.md for what is modelled.
 
 #include <algorithm>
+#include <limits>
 
 #include "os/sim/sim_desktop.h"
 
@@ -82,7 +83,7 @@ void apply_change(SimWorld& world, SimWindow& window, ShowCommand command, TimeP
             window.zoomed = window.restore_maximized;
             window.rect = window.zoomed ? window.maximized_rect : window.normal_rect;
             window.restored_at = now;
-        } else if (window.zoomed && command != ShowCommand::ShowNoActivate) {
+        } else if (window.zoomed) {
             window.zoomed = false;
             window.rect = window.normal_rect;
         }
@@ -195,10 +196,32 @@ void destroy(SimWorld& world, WindowHandle handle)
         const bool gone = w.handle == handle || w.parent == handle;
         if (gone && w.pending_show)
             --world.pending_shows;
+        if (gone && w.settling_to)
+            --world.pending_moves;
         return gone;
     });
     if (world.foreground == handle)
         world.foreground = next_foreground(world, handle);
+}
+
+// Notes a call that moves a window or changes its show state; the caller fills in the rest.
+SimWindowCall& record_call(SimWorld& world, SimCall kind, WindowHandle window, TimePoint at)
+{
+    SimWindowCall& call = world.window_calls.emplace_back();
+    call.call = kind;
+    call.window = window;
+    call.at = at;
+    return call;
+}
+
+// The rectangle of `size` at `at`, its far edges held in the coordinate range.
+Rect rect_at(Point at, Point size)
+{
+    const auto end = [](std::int32_t start, std::int32_t span) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t { start } + span,
+            std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    };
+    return Rect { at.x, at.y, end(at.x, size.x), end(at.y, size.y) };
 }
 
 bool is_state_command(ShowCommand command)
@@ -274,11 +297,14 @@ void SimDesktop::settle()
             apply_change(m_world, window, command, window.pending_due);
         }
     }
+    if (m_world.pending_moves > 0)
+        m_world.settle_moves(now);
 }
 
 bool SimDesktop::show_window(WindowHandle window, ShowCommand command)
 {
     return change_window(window, false, [&](SimWindow& w) {
+        record_call(m_world, SimCall::ShowWindow, window, m_clock.now()).show_command = command;
         const bool was_visible = w.visible;
         request_change(m_world, w, command, m_clock.now());
         return was_visible;
@@ -288,6 +314,7 @@ bool SimDesktop::show_window(WindowHandle window, ShowCommand command)
 bool SimDesktop::show_window_async(WindowHandle window, ShowCommand command)
 {
     return change_window(window, false, [&](SimWindow& w) {
+        record_call(m_world, SimCall::ShowWindowAsync, window, m_clock.now()).show_command = command;
         // A hung window never handles the request, but posting it works.
         if (!w.hung)
             request_change(m_world, w, command, m_clock.now());
@@ -300,14 +327,21 @@ bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, 
     std::unique_lock lock(m_mutex);
     settle();
     SimWindow* found = m_world.find(window);
-    if (!found || found->set_pos_fails)
+    if (!found)
         return false;
-    if (!found->iconic) {
-        Rect next = found->rect.value_or(Rect {});
-        if (!(flags & swp::kNoMove))
-            next = Rect { rect.left, rect.top, rect.left + next.width(), rect.top + next.height() };
-        if (!(flags & swp::kNoSize))
-            next = Rect { next.left, next.top, next.left + rect.width(), next.top + rect.height() };
+    SimWindowCall& call = record_call(m_world, SimCall::SetWindowPos, window, m_clock.now());
+    call.insert_after = insert_after;
+    call.rect = rect;
+    call.flags = flags;
+    if (found->set_pos_fails)
+        return false;
+    const bool moves = (flags & (swp::kNoMove | swp::kNoSize)) != (swp::kNoMove | swp::kNoSize);
+    if (!found->iconic && moves) {
+        const Rect now = found->rect.value_or(Rect {});
+        const Point at = (flags & swp::kNoMove) ? Point { now.left, now.top } : Point { rect.left, rect.top };
+        const Point size
+            = (flags & swp::kNoSize) ? Point { now.width(), now.height() } : Point { rect.width(), rect.height() };
+        const Rect next = m_world.land_move(*found, rect_at(at, size), m_clock.now());
         found->rect = next;
         if (!found->zoomed)
             found->normal_rect = next;
@@ -404,6 +438,10 @@ std::optional<WindowPlacement> SimDesktop::window_placement(WindowHandle window)
 bool SimDesktop::set_window_placement(WindowHandle window, const WindowPlacement& placement)
 {
     return change_window(window, false, [&](SimWindow& w) {
+        SimWindowCall& call = record_call(m_world, SimCall::SetWindowPlacement, window, m_clock.now());
+        call.show_command = placement.show_command;
+        call.rect = placement.normal_position;
+        call.flags = placement.flags;
         // The flag tells how a minimised window comes back, both for this call's own show
         // command and for later restores.
         const bool restore_maximized = (placement.flags & placement_flags::kRestoreToMaximized) != 0;

@@ -193,6 +193,14 @@ struct SimWindow {
     TimePoint pending_due {};
     std::optional<TimePoint> restored_at; // when it last left the minimised state
 
+    // --- How the window takes moves and resizes (SetWindowPos) ---
+    std::optional<Point> min_size; // it never gets smaller than this (its minimum tracking size)
+    Rect lands_off {}; // a move lands this far off each edge of what was asked ...
+    int lands_off_times = 0; // ... this many more times
+    std::optional<Duration> settles_after; // then goes where it was asked by itself this much later
+    std::optional<Rect> settling_to; // where a window that landed off goes, and when
+    TimePoint settle_due {};
+
     // --- Pixels and icons ---
     SimPixels pixels;
     IconHandle icon_big = kNoIcon; // WM_GETICON answers
@@ -222,6 +230,19 @@ struct SimProgramStart {
     std::u16string argument;
 };
 
+enum class SimCall { ShowWindow, ShowWindowAsync, SetWindowPos, SetWindowPlacement };
+
+// One call that moves a window or changes its show state, as it reached the desktop.
+struct SimWindowCall {
+    SimCall call = SimCall::SetWindowPos;
+    WindowHandle window = kNoWindow;
+    TimePoint at {};
+    ShowCommand show_command = ShowCommand::Hide; // ShowWindow(Async) and placements
+    WindowHandle insert_after = kNoWindow; // SetWindowPos
+    Rect rect; // SetWindowPos: as asked; placements: the normal position
+    std::uint32_t flags = 0; // SetWindowPos: swp:: bits; placements: placement_flags::
+};
+
 struct SimProcess {
     ProcessId id = 0;
     bool can_open = true; // OpenProcess succeeds
@@ -249,6 +270,9 @@ struct SimWorld {
     std::vector<SimPostedMessage> posted; // every posted message, in order
     std::vector<ProcessId> allowed_foreground; // AllowSetForegroundWindow calls
     int pending_shows = 0; // windows with a delayed change
+    int pending_moves = 0; // windows that landed off and settle later
+    std::vector<SimWindowCall> window_calls; // moves and show-state changes, in order
+    bool pointer_down = false; // the left mouse button is held down
 
     // --- Pixels and icons ---
     std::map<IconHandle, SimIcon> icons;
@@ -306,6 +330,13 @@ struct SimWorld {
     // attachments).
     bool shares_input(ThreadId thread, ThreadId other) const;
     bool thread_exists(ThreadId thread) const;
+
+    // Where a move or resize of `window` to `asked` really lands: never below its minimum size,
+    // and off by its landing offset while it has moves left to land off (it then settles later
+    // when it does so by itself).
+    Rect land_move(SimWindow& window, const Rect& asked, TimePoint now);
+    // Windows that landed off and whose time has come go where they were asked.
+    void settle_moves(TimePoint now);
 };
 
 // Reads a scenario; the error names the offending entry.

@@ -73,6 +73,11 @@ bool Win32Desktop::attach_thread_input(ThreadId thread, ThreadId attach_to, Inpu
     return AttachThreadInput(thread, attach_to, how == InputAttachment::Attach ? TRUE : FALSE) != FALSE;
 }
 
+std::uint16_t Win32Desktop::async_key_state(std::int32_t virtual_key)
+{
+    return static_cast<std::uint16_t>(GetAsyncKeyState(virtual_key));
+}
+
 bool Win32Desktop::is_hung_app_window(WindowHandle window)
 {
     return IsHungAppWindow(to_hwnd(window)) != FALSE;
