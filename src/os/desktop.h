@@ -19,6 +19,7 @@
 #include "os/folder_view.h"
 #include "os/monitors.h"
 #include "os/pixels.h"
+#include "os/programs.h"
 #include "os/region.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
@@ -189,6 +190,9 @@ public:
     // --- Files and environment -----------------------------------------------------------
     // GetTempPathW: the user's temporary directory; nothing on failure.
     virtual std::optional<std::filesystem::path> temp_directory() = 0;
+
+    // --- Programs: the Start menu's folders, starting programs, file icons (os/programs.h) ---
+    virtual Programs& programs() = 0;
 };
 
 } // namespace nimbradock::os

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "os/desktop.h"
+#include "os/sim/sim_programs.h"
 #include "os/sim/sim_world.h"
 
 namespace nimbradock::os::sim {
@@ -120,6 +121,9 @@ public:
     // --- Files and environment ---
     std::optional<std::filesystem::path> temp_directory() override;
 
+    // --- Programs ---
+    Programs& programs() override { return m_programs; }
+
     // A shell that is busy: while a family of calls is held, callers of it wait (so a test can
     // see what happens meanwhile).
     enum class Calls { AppBarMessages, FolderView };
@@ -140,6 +144,8 @@ public:
 private:
     friend class SimWindowCapture;
     friend class SimExtractedIcons;
+    friend class SimOwnedIcon;
+    friend class SimProgramsLayer;
 
     // Applies delayed show-state changes that have fallen due. Call with the lock held.
     void settle();
@@ -149,6 +155,14 @@ private:
     // Blocks while `calls` is held.
     void pass_gate(Calls calls);
 
+    // A copy of an icon under a fresh handle, owned by whoever it is handed to (extracted and
+    // shell icons); kNoIcon when there is no such icon. Call with the lock held.
+    IconHandle copy_icon(IconHandle source);
+    // Destroys a copy made by copy_icon.
+    void destroy_icon_copy(IconHandle icon);
+    // Plays what a started program does, from now on. Call with the lock held.
+    void schedule_launch(const SimLaunch& launch);
+
     mutable std::mutex m_mutex;
     SimWorld m_world;
     std::mutex m_gate_mutex;
@@ -156,6 +170,7 @@ private:
     bool m_held[2] = { false, false };
     int m_waiting[2] = { 0, 0 };
     SimClock m_clock;
+    SimProgramsLayer m_programs { *this };
     std::atomic<int> m_open_process_count { 0 };
     std::atomic<int> m_monitor_info_reads { 0 };
     std::atomic<int> m_icon_read_count { 0 };

@@ -3,6 +3,7 @@
 // and hands back the answer as it is. Nothing here decides anything.
 
 #include "os/desktop.h"
+#include "os/win32/win32_programs.h"
 
 namespace nimbradock::os::win32 {
 
@@ -90,8 +91,12 @@ public:
     // --- Files and environment ---
     std::optional<std::filesystem::path> temp_directory() override;
 
+    // --- Programs ---
+    Programs& programs() override { return m_programs; }
+
 private:
     SteadyClock m_clock;
+    Win32Programs m_programs;
 };
 
 } // namespace nimbradock::os::win32
