@@ -14,6 +14,9 @@
 namespace nimbradock::os::sim {
 namespace {
 
+#ifndef _WIN32
+// The machine's names are bytes here; Windows hands out UTF-16 and needs none of this.
+
 constexpr char16_t kEscapeBase = 0xDC00; // + a byte that is not UTF-8
 
 // The length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
@@ -95,6 +98,7 @@ std::string encode_escaped(std::u16string_view text)
     }
     return bytes;
 }
+#endif
 
 bool is_separator(char16_t unit)
 {

@@ -6,8 +6,6 @@
 #include <memory>
 #include <type_traits>
 
-#include <shellapi.h>
-
 #include "os/win32/handle_cast.h"
 #include "os/win32/unique_handle.h"
 #include "os/win32/wide_text.h"
