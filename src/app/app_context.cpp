@@ -12,6 +12,7 @@ AppContext::AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& e
               return wm::BarThickness { placement.bar_height, placement.bar_width };
           })
     , dock(desktop_, windows.discovery, executor_, background)
+    , apps(dock, [](os::WindowHandle, os::WindowHandle, std::optional<std::int32_t>, std::optional<DockPosition>) {})
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "apps/apps_context.h"
 #include "channel/background_threads.h"
 #include "channel/event_emitter.h"
 #include "channel/executor.h"
@@ -38,6 +39,8 @@ struct AppContext {
     // The capture sizes thumbnails by the dock's bar thickness, read when it captures.
     wm::WindowModel windows;
     DockContext dock;
+    // The catalogue and launching: the dock above, and tiling to place launched windows.
+    apps::AppsContext apps;
     ShellHooks hooks;
     // Declared last: its threads use everything above and are joined before it goes.
     BackgroundThreads background;

@@ -1,5 +1,6 @@
 #include "app/command_bindings.h"
 
+#include "apps/app_commands.h"
 #include "dock/placement_commands.h"
 #include "window_model/window_commands.h"
 
@@ -9,6 +10,7 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
 {
     wm::bind_window_commands(dispatcher, app.windows);
     bind_placement_commands(dispatcher, app.dock);
+    apps::bind_app_commands(dispatcher, app.apps);
     bind_sign_in_commands(dispatcher, app.executor);
 }
 

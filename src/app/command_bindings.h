@@ -10,7 +10,7 @@
 
 namespace nimbradock {
 
-inline constexpr std::array<std::string_view, 14> kCommandsStillToBuild = {
+inline constexpr std::array<std::string_view, 11> kCommandsStillToBuild = {
     "set_tray_mode",
     "set_shortcut",
     "start_screen_snip",
@@ -22,12 +22,9 @@ inline constexpr std::array<std::string_view, 14> kCommandsStillToBuild = {
     "activate_and_tile_below",
     "expand_windows_to_work_area",
     "check_tiled_windows_status",
-    "list_installed_apps",
-    "get_app_icons",
-    "launch_program_at",
 };
 
-// The bodies of the window, dock placement and sign-in commands, over `app`, which must outlive
+// The bodies of the window, dock placement, installed programs and sign-in commands, over `app`, which must outlive
 // the dispatcher.
 void bind_all_commands(Dispatcher& dispatcher, AppContext& app);
 

@@ -143,5 +143,19 @@ TEST(ShellFileIcons, ConvertTheShellsIconAndReleaseItAndCom)
     EXPECT_EQ(world.programs.file_icon_lookups, 4);
 }
 
+TEST(ShellFileIcons, LookUpAlsoWhenComCannotBeEntered)
+{
+    auto desktop = testing::make_sim_desktop(json::parse(R"({
+        "com_fails": true,
+        "icons": [{"handle": 7}],
+        "files": [{"path": "C:\\Start\\Paint.lnk", "icon": 7}]})"));
+    ShellFileIcons icons(desktop);
+
+    const auto answers = icons.look_up({ "C:\\Start\\Paint.lnk" });
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].second);
+    EXPECT_EQ(desktop.snapshot().com_apartments, 0);
+}
+
 } // namespace
 } // namespace nimbradock::apps
