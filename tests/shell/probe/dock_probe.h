@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -94,7 +95,10 @@ private:
     std::string m_key;
     EventEmitter& m_events;
     bool m_event_sent = false;
-    std::vector<std::string> m_titles;
+    // The windows get_windows answered, by handle; the page shows each as a card except the
+    // foreground one, which it shows in the free area instead.
+    std::vector<std::pair<long long, std::string>> m_windows;
+    std::optional<long long> m_foreground;
     bool m_windows_answered = false;
     bool m_kind_answered = false;
     bool m_probes_started = false;
