@@ -222,7 +222,7 @@ void SelfTest::events_read(const std::optional<std::string>& events)
 void SelfTest::message_refused(std::string_view uri, std::string_view reason)
 {
     say("refused a message from " + std::string(uri) + ": " + std::string(reason));
-    if (m_mode == SelfTestMode::Foreign)
+    if (m_mode == SelfTestMode::Foreign && m_foreign_posted)
         say("done");
 }
 
@@ -412,6 +412,7 @@ void SelfTest::post_from_foreign_page()
     // The bridge's own world exists in every page of the dock view. A well-formed message with the
     // dock page's key, sent from there while the view shows another origin, must still be refused.
     say("posting get_windows id=7100 with the key from the bridge world of the foreign page");
+    m_foreign_posted = true;
     const Json envelope = { { "key", m_key }, { "message", R"({"id": 7100, "cmd": "get_windows", "args": {}})" } };
     evaluate(m_view,
         "window.webkit.messageHandlers.nimbradock.postMessage(" + js_literal(Json(envelope.dump())) + "); 'posted'",

@@ -103,6 +103,7 @@ private:
     bool m_kind_answered = false;
     bool m_probes_started = false;
     bool m_foreign_started = false;
+    bool m_foreign_posted = false; // refusals before this are the dock page's own late messages
     bool m_ready = false;
     bool m_finish_requested = false;
     std::string m_last_text;
