@@ -8,6 +8,7 @@
 
 #include "app/global_shortcuts.h"
 #include "app/tray.h"
+#include "apps/apps_context.h"
 #include "channel/background_threads.h"
 #include "channel/event_emitter.h"
 #include "channel/executor.h"
@@ -45,6 +46,8 @@ struct AppContext {
     DockContext dock;
     // Tiling works with the window model and the dock above.
     tiling::TilingContext tiling;
+    // The catalogue and launching: the dock above, and tiling to place launched windows.
+    apps::AppsContext apps;
     ShellHooks hooks;
     // The tray icon and the system's shortcut registration belong to the GUI shell, which lends
     // them once they exist; the command line has neither.

@@ -1,5 +1,6 @@
 #include "app/command_bindings.h"
 
+#include "apps/app_commands.h"
 #include "dock/placement_commands.h"
 #include "tiling/tiling_commands.h"
 #include "window_model/window_commands.h"
@@ -12,6 +13,7 @@ void bind_all_commands(Dispatcher& dispatcher, AppContext& app)
     bind_placement_commands(dispatcher, app.dock);
     bind_facility_commands(dispatcher, app);
     tiling::bind_tiling_commands(dispatcher, app.tiling);
+    apps::bind_app_commands(dispatcher, app.apps);
     bind_sign_in_commands(dispatcher, app.executor);
 }
 

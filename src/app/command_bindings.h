@@ -10,14 +10,12 @@
 
 namespace nimbradock {
 
-inline constexpr std::array<std::string_view, 3> kCommandsStillToBuild = {
-    "list_installed_apps",
-    "get_app_icons",
-    "launch_program_at",
-};
+// Commands of the table whose bodies are still to be written; the table-completeness test holds
+// every other command bound.
+inline constexpr std::array<std::string_view, 0> kCommandsStillToBuild = {};
 
-// The bodies of the window, dock placement, tiling, application shell and sign-in commands, over
-// `app`, which must outlive the dispatcher.
+// The bodies of the window, dock placement, tiling, installed programs, application shell and
+// sign-in commands, over `app`, which must outlive the dispatcher.
 void bind_all_commands(Dispatcher& dispatcher, AppContext& app);
 
 // The sign-in commands (sign_in_commands.cpp).

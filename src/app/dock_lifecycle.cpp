@@ -32,6 +32,8 @@ void end_dock_work(AppContext& app)
     // The attempt's waiter sits on the blocking pool until the sign-in ends: end it now, or the
     // pool's join would wait out the attempt's whole life.
     browser_auth::cancel_browser_google_auth();
+    // Launches waiting for their program's window stop waiting.
+    app.apps.stop.request_stop();
     release_app_bar(app.dock);
 }
 

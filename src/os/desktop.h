@@ -21,6 +21,7 @@
 #include "os/input.h"
 #include "os/monitors.h"
 #include "os/pixels.h"
+#include "os/programs.h"
 #include "os/region.h"
 #include "os/types.h"
 #include "os/window_manipulation.h"
@@ -205,6 +206,8 @@ public:
     virtual std::expected<void, std::string> start_system_program(
         const std::u16string& name, const std::u16string& argument)
         = 0;
+    // --- Programs: the Start menu's folders, starting programs, file icons (os/programs.h) ---
+    virtual Programs& programs() = 0;
 };
 
 } // namespace nimbradock::os

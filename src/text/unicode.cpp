@@ -120,6 +120,21 @@ std::string utf16_to_utf8_lossy(std::u16string_view text)
     return out;
 }
 
+bool is_valid_utf16(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
 std::u16string utf8_to_utf16(std::string_view text)
 {
     std::u16string out;

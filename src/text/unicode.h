@@ -8,6 +8,8 @@ namespace nimbradock::text {
 
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16_to_utf8_lossy(std::u16string_view text);
+// Whether the text is well-formed UTF-16: every surrogate is part of a pair.
+bool is_valid_utf16(std::u16string_view text);
 // UTF-8 to UTF-16; malformed sequences become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view text);
 

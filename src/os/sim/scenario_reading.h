@@ -34,4 +34,9 @@ void read_screen(const json& scenario, SimWorld& world);
 // A window's "dpi", "region" and "region_fails".
 void read_window_screen(const json& entry, SimWindow& window, const std::string& where);
 
+// One top-level window of `windows[]` (with its children), appended to `world.windows`.
+void read_top_level_window(const json& entry, SimWorld& world, const std::string& where);
+// The environment, the scenario's files, the commands and whether starting programs fails.
+void read_programs(const json& scenario, SimWorld& world);
+
 } // namespace nimbradock::os::sim::scenario

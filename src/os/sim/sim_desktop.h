@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "os/desktop.h"
+#include "os/sim/sim_programs.h"
 #include "os/sim/sim_world.h"
 
 namespace nimbradock::os::sim {
@@ -139,6 +140,8 @@ public:
     std::uint32_t send_key_inputs(const std::vector<KeyInput>& inputs) override;
     std::expected<void, std::string> start_system_program(
         const std::u16string& name, const std::u16string& argument) override;
+    // --- Programs ---
+    Programs& programs() override { return m_programs; }
 
     // A shell that is busy: while a family of calls is held, callers of it wait (so a test can
     // see what happens meanwhile).
@@ -160,6 +163,8 @@ public:
 private:
     friend class SimWindowCapture;
     friend class SimExtractedIcons;
+    friend class SimOwnedIcon;
+    friend class SimProgramsLayer;
 
     // Applies delayed show-state changes that have fallen due. Call with the lock held.
     void settle();
@@ -171,6 +176,14 @@ private:
     // Releases `lock` and tells the follower of `window`, if it has one, how it is now placed.
     void tell_follower(std::unique_lock<std::mutex>& lock, WindowHandle window);
 
+    // A copy of an icon under a fresh handle, owned by whoever it is handed to (extracted and
+    // shell icons); kNoIcon when there is no such icon. Call with the lock held.
+    IconHandle copy_icon(IconHandle source);
+    // Destroys a copy made by copy_icon.
+    void destroy_icon_copy(IconHandle icon);
+    // Plays what a started program does, from now on. Call with the lock held.
+    void schedule_launch(const SimLaunch& launch);
+
     mutable std::mutex m_mutex;
     SimWorld m_world;
     std::mutex m_gate_mutex;
@@ -180,6 +193,7 @@ private:
     SimClock m_clock;
     WindowHandle m_followed = kNoWindow; // guarded by m_mutex
     std::shared_ptr<const Follower> m_follower; // guarded by m_mutex
+    SimProgramsLayer m_programs { *this };
     std::atomic<int> m_open_process_count { 0 };
     std::atomic<int> m_monitor_info_reads { 0 };
     std::atomic<int> m_icon_read_count { 0 };

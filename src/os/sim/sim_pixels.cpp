@@ -188,11 +188,8 @@ public:
     }
     ~SimExtractedIcons() override
     {
-        std::lock_guard lock(m_desktop.m_mutex);
-        for (IconHandle icon : { m_large_icon, m_small_icon }) {
-            if (icon != kNoIcon && m_desktop.m_world.icons.erase(icon) > 0)
-                --m_desktop.m_world.extracted_icons_alive;
-        }
+        m_desktop.destroy_icon_copy(m_large_icon);
+        m_desktop.destroy_icon_copy(m_small_icon);
     }
     SimExtractedIcons(const SimExtractedIcons&) = delete;
     SimExtractedIcons& operator=(const SimExtractedIcons&) = delete;
@@ -249,23 +246,32 @@ std::unique_ptr<ExtractedIcons> SimDesktop::extract_icons(const std::u16string& 
     auto found = m_world.executable_icons.find(path);
     if (found == m_world.executable_icons.end())
         return nullptr;
-    // Extraction makes new icons the caller owns: copies under fresh handles.
-    auto copy = [this](IconHandle source) {
-        auto icon = m_world.icons.find(source);
-        if (source == kNoIcon || icon == m_world.icons.end())
-            return kNoIcon;
-        SimIcon extracted = icon->second;
-        extracted.handle = m_world.next_extracted_icon++;
-        extracted.extracted = true;
-        m_world.icons[extracted.handle] = extracted;
-        ++m_world.extracted_icons_alive;
-        return extracted.handle;
-    };
-    const IconHandle large_icon = copy(found->second.large_icon);
-    const IconHandle small_icon = copy(found->second.small_icon);
+    // Extraction makes new icons the caller owns.
+    const IconHandle large_icon = copy_icon(found->second.large_icon);
+    const IconHandle small_icon = copy_icon(found->second.small_icon);
     if (large_icon == kNoIcon && small_icon == kNoIcon)
         return nullptr;
     return std::make_unique<SimExtractedIcons>(*this, large_icon, small_icon);
+}
+
+IconHandle SimDesktop::copy_icon(IconHandle source)
+{
+    auto icon = m_world.icons.find(source);
+    if (source == kNoIcon || icon == m_world.icons.end())
+        return kNoIcon;
+    SimIcon copy = icon->second;
+    copy.handle = m_world.next_extracted_icon++;
+    copy.extracted = true;
+    m_world.icons[copy.handle] = copy;
+    ++m_world.extracted_icons_alive;
+    return copy.handle;
+}
+
+void SimDesktop::destroy_icon_copy(IconHandle icon)
+{
+    std::lock_guard lock(m_mutex);
+    if (icon != kNoIcon && m_world.icons.erase(icon) > 0)
+        --m_world.extracted_icons_alive;
 }
 
 } // namespace nimbradock::os::sim

@@ -311,6 +311,15 @@ void read_window(const json& entry, WindowHandle parent, SimWorld& world, const 
     }
 }
 
+} // namespace
+
+void scenario::read_top_level_window(const json& entry, SimWorld& world, const std::string& where)
+{
+    read_window(entry, kNoWindow, world, where);
+}
+
+namespace {
+
 void read_process(const json& entry, SimWorld& world, const std::string& where)
 {
     check_keys(entry, where, { "pid", "path", "module", "open", "elevated" });
@@ -436,7 +445,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
                 "icons", "executable_icons", "timeline", "monitors", "taskbar", "system_dpi", "work_area_fails",
                 "app_bar_delay_ms", "app_bar_release_delay_ms", "app_bars_shrink_work_area", "app_bars", "folder_view",
                 "virtual_screen_origin", "com_fails", "temp_directory", "key_inputs_inserted", "program_start_error",
-                "pointer_down" });
+                "pointer_down", "environment", "files", "commands", "process_start_fails" });
         SimWorld world;
         scenario::read_screen(scenario, world);
         if (scenario.contains("dock"))
@@ -458,6 +467,7 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
             read_executable_icons(entry, world, "executable_icons[" + std::to_string(index++) + "]");
         if (scenario.contains("timeline"))
             read_timeline(scenario["timeline"], world);
+        scenario::read_programs(scenario, world);
         world.enum_duplicates = scenario.value("enum_duplicates", std::vector<WindowHandle> {});
         return world;
     } catch (const ScenarioError& error) {

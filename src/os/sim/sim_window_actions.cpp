@@ -276,6 +276,13 @@ void play_timeline(SimWorld& world, TimePoint now)
                 = world.windows.begin() + static_cast<std::ptrdiff_t>(topmost ? 0 : first_non_topmost_index(world));
             world.windows.insert(front, step.open.begin(), step.open.end());
         }
+        if (SimWindow* restoring = world.find(step.restore); restoring && restoring->iconic)
+            apply_change(world, *restoring, ShowCommand::Restore, TimePoint(step.at));
+        // A program that shows its own window is let into the foreground, lock or not.
+        for (const WindowHandle coming : { step.restore, step.activate }) {
+            if (coming != kNoWindow && reorder(world, coming, insert_after::kTop))
+                world.foreground = coming;
+        }
     }
     world.timeline.erase(world.timeline.begin(), world.timeline.begin() + static_cast<std::ptrdiff_t>(played));
 }

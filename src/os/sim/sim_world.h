@@ -211,11 +211,15 @@ struct SimWindow {
     ThreadId thread() const { return thread_id != 0 ? thread_id : process_id + 10000; }
 };
 
-// A scripted change: at a moment of virtual time a window opens (in front) or closes.
+// A scripted change: at a moment of virtual time a window opens (in front), closes, is restored
+// from the minimised state (and comes to the front) or is brought to the front; the last two also
+// give it the foreground, as a program does with its own window.
 struct SimTimelineStep {
     Duration at { 0 };
     std::vector<SimWindow> open; // the window and its children
     WindowHandle close = kNoWindow;
+    WindowHandle restore = kNoWindow;
+    WindowHandle activate = kNoWindow;
 };
 
 struct SimPostedMessage {
@@ -251,6 +255,52 @@ struct SimProcess {
     std::optional<std::uint32_t> token_elevation = 0; // nothing: the token cannot be read
 };
 
+// --- Programs: the environment, files and what starting a program does ---
+
+// What a started program does, `after` its start: open a window (which takes the foreground),
+// restore its minimised window, or bring its open window to the front.
+struct SimLaunch {
+    Duration after { 0 };
+    std::vector<SimWindow> opens; // the window and its children
+    WindowHandle restores = kNoWindow;
+    WindowHandle activates = kNoWindow;
+};
+
+// A file that exists only on the simulated desktop, named by its Windows path; the folders above
+// it exist with it.
+struct SimFile {
+    std::u16string path;
+    IconHandle icon = kNoIcon; // the icon the shell shows for it
+    std::optional<SimLaunch> launch; // what opening it starts
+};
+
+// A program that the command interpreter's "start" finds by this name.
+struct SimCommand {
+    std::u16string name;
+    SimLaunch launch;
+};
+
+enum class SimStartKind {
+    Interpreter, // the command interpreter, with `text` as its arguments
+    Explorer, // the file explorer, with `text` as its arguments
+    OpenFile, // the shell opened the file `text`
+};
+
+struct SimStart {
+    SimStartKind kind = SimStartKind::Interpreter;
+    std::u16string text;
+    friend bool operator==(const SimStart&, const SimStart&) = default;
+};
+
+struct SimPrograms {
+    std::map<std::u16string, std::u16string> environment; // names as given; looked up ignoring case
+    std::vector<SimFile> files;
+    std::vector<SimCommand> commands;
+    bool start_fails = false; // no process can be created
+    std::vector<SimStart> starts; // every program started and file opened, in order
+    int file_icon_lookups = 0;
+};
+
 struct SimWorld {
     std::vector<SimWindow> windows; // top-level windows front to back, then children
     std::vector<WindowHandle> enum_duplicates; // handles EnumWindows reports a second time
@@ -278,7 +328,7 @@ struct SimWorld {
     std::map<IconHandle, SimIcon> icons;
     std::map<std::u16string, SimExecutableIcons> executable_icons;
     IconHandle next_extracted_icon = 0x70000000;
-    int extracted_icons_alive = 0;
+    int extracted_icons_alive = 0; // icons extracted from files or handed out by the shell, not yet destroyed
 
     // --- Monitors, DPI, taskbar and app-bar reservations ---
     std::vector<SimMonitor> monitors { kDefaultMonitor };
@@ -316,6 +366,8 @@ struct SimWorld {
     std::vector<KeyInput> key_inputs; // every inserted input, in order
     std::optional<std::string> program_start_error; // starting a program fails with this text
     std::vector<SimProgramStart> started_programs;
+    // --- Programs ---
+    SimPrograms programs;
 
     // The monitor a window is on: the one it overlaps most, else the nearest; the primary
     // monitor when its rectangle cannot be read.

@@ -3,6 +3,7 @@
 // and hands back the answer as it is. Nothing here decides anything.
 
 #include "os/desktop.h"
+#include "os/win32/win32_programs.h"
 
 namespace nimbradock::os::win32 {
 
@@ -97,9 +98,12 @@ public:
     std::uint32_t send_key_inputs(const std::vector<KeyInput>& inputs) override;
     std::expected<void, std::string> start_system_program(
         const std::u16string& name, const std::u16string& argument) override;
+    // --- Programs ---
+    Programs& programs() override { return m_programs; }
 
 private:
     SteadyClock m_clock;
+    Win32Programs m_programs;
 };
 
 } // namespace nimbradock::os::win32
