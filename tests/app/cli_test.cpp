@@ -58,7 +58,9 @@ TEST_F(CliTest, ExitCodes)
         { { "--desktop", "sim:" + scenario, "get_windows", R"({"includeThumbnails":"yes"})" }, kExitCommandFailed,
             "`includeThumbnails`" },
         { { "--desktop", "sim:" + scenario, "no_such_command" }, kExitCommandFailed, "not found" },
-        { { "--desktop", "sim:" + scenario, "get_autostart" }, kExitCommandFailed, "not implemented: get_autostart" },
+        // A body that fails: the command line has no tray.
+        { { "--desktop", "sim:" + scenario, "set_tray_mode", R"({"enabled":true})" }, kExitCommandFailed,
+            "tray not available" },
         { {}, kExitUsage, "usage" },
         { { "--desktop", "sim:" + scenario, "get_windows", "[1]" }, kExitUsage, "JSON object" },
         { { "--desktop", "sim:" + scenario, "get_windows", "{" }, kExitUsage, "JSON object" },
