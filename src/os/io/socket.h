@@ -19,6 +19,17 @@ enum class LoopbackAddress { Ipv4, Ipv6 }; // 127.0.0.1 and ::1
 // Failures carry the system's own error text.
 template<typename T> using SocketResult = std::expected<T, std::string>;
 
+// What one send on a non-blocking stream did.
+struct SendResult {
+    enum class Kind { Sent, WouldBlock, Failed };
+    Kind kind = Kind::Failed;
+    std::size_t size = 0; // bytes taken when kind == Sent
+};
+
+enum class Readiness { Readable, Writable };
+// Readable also covers an ended or failed connection: the next receive tells which.
+enum class WaitResult { Ready, TimedOut, Failed };
+
 using NativeSocket = std::uintptr_t; // SOCKET on Windows, an int descriptor elsewhere
 inline constexpr NativeSocket kNoSocket = ~NativeSocket { 0 };
 
@@ -40,11 +51,17 @@ public:
 
     bool is_open() const noexcept { return m_socket != kNoSocket; }
     bool make_blocking() noexcept;
+    bool make_non_blocking() noexcept;
     bool set_receive_timeout(std::chrono::milliseconds timeout) noexcept;
 
     ReceiveResult receive(std::span<char> buffer) noexcept;
-    // Writes every byte unless the connection fails; returns whether all were sent.
+    // Writes every byte unless the connection fails; returns whether all were sent. Blocking
+    // streams only: a client's way of sending.
     bool send_all(std::string_view bytes) noexcept;
+    // Sends what the system takes now; a non-blocking stream answers WouldBlock when it takes nothing.
+    SendResult send_some(std::string_view bytes) noexcept;
+    // Waits up to `timeout` until a receive or a send would not block.
+    WaitResult wait(Readiness readiness, std::chrono::milliseconds timeout) noexcept;
     // Ends our sending direction so the peer sees the end of the answer.
     void shutdown_send() noexcept;
     void close() noexcept;

@@ -1,11 +1,14 @@
 // BSD sockets behind the loopback stream and listener.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -91,6 +94,14 @@ bool TcpStream::make_blocking() noexcept
     return true;
 }
 
+bool TcpStream::make_non_blocking() noexcept
+{
+    if (!is_open() || !set_non_blocking_flag(fd_of(m_socket), true))
+        return false;
+    m_blocking = false;
+    return true;
+}
+
 bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) noexcept
 {
     timeval value {};
@@ -133,6 +144,35 @@ bool TcpStream::send_all(std::string_view bytes) noexcept
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
+}
+
+SendResult TcpStream::send_some(std::string_view bytes) noexcept
+{
+    for (;;) {
+        const ssize_t count = ::send(fd_of(m_socket), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (count >= 0)
+            return { SendResult::Kind::Sent, static_cast<std::size_t>(count) };
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return { SendResult::Kind::WouldBlock, 0 };
+        return { SendResult::Kind::Failed, 0 };
+    }
+}
+
+WaitResult TcpStream::wait(Readiness readiness, std::chrono::milliseconds timeout) noexcept
+{
+    pollfd entry {};
+    entry.fd = fd_of(m_socket);
+    entry.events = readiness == Readiness::Readable ? POLLIN : POLLOUT;
+    const auto milliseconds = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX);
+    const int count = ::poll(&entry, 1, static_cast<int>(milliseconds));
+    if (count > 0)
+        return WaitResult::Ready;
+    // An interrupted wait is a short one: callers wait again until their own deadline.
+    if (count == 0 || errno == EINTR)
+        return WaitResult::TimedOut;
+    return WaitResult::Failed;
 }
 
 void TcpStream::shutdown_send() noexcept

@@ -1,4 +1,5 @@
 // Winsock behind the loopback stream and listener.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -80,6 +81,14 @@ bool TcpStream::make_blocking() noexcept
     return true;
 }
 
+bool TcpStream::make_non_blocking() noexcept
+{
+    if (!is_open() || !set_non_blocking_mode(handle_of(m_socket), true))
+        return false;
+    m_blocking = false;
+    return true;
+}
+
 bool TcpStream::set_receive_timeout(std::chrono::milliseconds timeout) noexcept
 {
     const DWORD value = static_cast<DWORD>(timeout.count());
@@ -116,6 +125,34 @@ bool TcpStream::send_all(std::string_view bytes) noexcept
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
+}
+
+SendResult TcpStream::send_some(std::string_view bytes) noexcept
+{
+    const int count = ::send(handle_of(m_socket), bytes.data(), clamp_length(bytes.size()), 0);
+    if (count >= 0)
+        return { SendResult::Kind::Sent, static_cast<std::size_t>(count) };
+    if (WSAGetLastError() == WSAEWOULDBLOCK)
+        return { SendResult::Kind::WouldBlock, 0 };
+    return { SendResult::Kind::Failed, 0 };
+}
+
+WaitResult TcpStream::wait(Readiness readiness, std::chrono::milliseconds timeout) noexcept
+{
+    // select rather than WSAPoll, which missed failed connections before Windows 10 2004; with
+    // one socket select has no limit to mind.
+    fd_set sockets;
+    FD_ZERO(&sockets);
+    FD_SET(handle_of(m_socket), &sockets);
+    const auto milliseconds = std::max<std::chrono::milliseconds::rep>(timeout.count(), 0);
+    timeval limit {};
+    limit.tv_sec = static_cast<long>(std::min<std::chrono::milliseconds::rep>(milliseconds / 1000, LONG_MAX));
+    limit.tv_usec = static_cast<long>((milliseconds % 1000) * 1000);
+    const bool readable = readiness == Readiness::Readable;
+    const int count = ::select(0, readable ? &sockets : nullptr, readable ? nullptr : &sockets, nullptr, &limit);
+    if (count > 0)
+        return WaitResult::Ready;
+    return count == 0 ? WaitResult::TimedOut : WaitResult::Failed;
 }
 
 void TcpStream::shutdown_send() noexcept
