@@ -5,12 +5,12 @@
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/page_origin.h"
+#include "shell/web_address.h"
 
 namespace nimbradock::shell::gtk {
 namespace {
 
 constexpr const char* kHandlerName = "nimbradock";
-constexpr std::size_t kMaxLoggedUri = 200;
 
 // Main world, top frame: the page posts through window.webkit.messageHandlers.nimbradock; here
 // that object only turns the message into a DOM event on the top document.
@@ -73,10 +73,12 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
 
 } // namespace
 
-PageChannel::PageChannel(Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts)
+PageChannel::PageChannel(
+    Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts, std::string key)
     : m_dispatcher(dispatcher)
     , m_facilities(facilities)
     , m_scripts(std::move(scripts))
+    , m_key(std::move(key))
 {
 }
 
@@ -102,7 +104,7 @@ void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptR
     try {
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         if (!jsc_value_is_string(value)) {
-            channel->refuse(channel->m_scripts->page_uri(), "the message is not text");
+            channel->refuse(channel->m_scripts->committed_uri(), "the message is not text");
             return;
         }
         GCharPtr text(jsc_value_to_string(value));
@@ -116,9 +118,9 @@ void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptR
 
 void PageChannel::receive(std::string_view text)
 {
-    const std::string uri = m_scripts->page_uri();
-    if (!is_page_origin(uri)) {
-        refuse(uri, "the dock view does not show a page of " + std::string(kPageOrigin));
+    const std::string uri = m_scripts->committed_uri();
+    if (!m_scripts->trusted()) {
+        refuse(uri, "the dock view has not committed to a page of " + std::string(kPageOrigin));
         return;
     }
     auto envelope = parse_envelope(text);
@@ -166,10 +168,7 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
 
 void PageChannel::refuse(std::string_view uri, std::string_view reason)
 {
-    // Query and fragment can carry tokens (sign-in redirects); they stay out of the log.
-    std::string shown(uri.substr(0, std::min(uri.find_first_of("?#"), kMaxLoggedUri)));
-    if (shown.empty())
-        shown = "(no page)";
+    const std::string shown = address_for_log(uri);
     g_printerr("nimbradock: refused a command message from %s: %.*s\n", shown.c_str(), static_cast<int>(reason.size()),
         reason.data());
     for (ChannelObserver* observer : m_observers)
