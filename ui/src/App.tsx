@@ -1,36 +1,48 @@
+// The page: the bar, the notice banner, the context menu, the merge drag layer and the panel
+// slot, over a transparent background.
 import { useEffect, useState } from 'react';
-import { desktopKind, invoke, type WindowInfo } from './native';
-import { text } from './texts';
-import './app.css';
+import { ContextMenu } from './bar/ContextMenu';
+import { DockContext, type DockServices } from './bar/context';
+import { DockBar } from './bar/DockBar';
+import { MergeDragLayer } from './bar/MergeDragLayer';
+import { NoticeBanner } from './bar/NoticeBanner';
+import { PanelSlot } from './bar/panels';
+import { t } from './i18n';
+import { desktopKind } from './native';
 
-export function App() {
-  const [windows, setWindows] = useState<WindowInfo[]>([]);
+function SimulatedBadge() {
   const [simulated, setSimulated] = useState(false);
-
   useEffect(() => {
-    invoke<WindowInfo[] | null>('get_windows')
-      .then((list) => setWindows(list ?? []))
-      .catch((error: unknown) => console.error('fetchWindows error:', error));
     desktopKind()
       .then((kind) => setSimulated(kind === 'sim'))
       .catch(() => setSimulated(false));
   }, []);
-
+  if (!simulated) return null;
   return (
-    <main className="page">
-      {simulated && <div className="sim-badge" data-testid="sim-badge">{text('desktop.simulated')}</div>}
-      {windows.length === 0 && <p className="empty">{text('windows.empty')}</p>}
-      <ul className="cards">
-        {windows.map((win) => (
-          <li className="card" key={win.hwnd} data-hwnd={win.hwnd}>
-            {win.icon_base64 && <img className="card-icon" src={win.icon_base64} alt="" width={32} height={32} />}
-            <div className="card-text">
-              <span className="card-title">{win.title}</span>
-              <span className="card-process">{win.process_name}</span>
-            </div>
-          </li>
-        ))}
-      </ul>
-    </main>
+    <span className="sim-badge" data-testid="sim-badge">
+      {t('view.simulatedDesktop')}
+    </span>
+  );
+}
+
+export function App({ services }: { services: DockServices }) {
+  return (
+    <DockContext.Provider value={services}>
+      <DockBar badge={<SimulatedBadge />} />
+      <NoticeBanner />
+      <ContextMenu />
+      <MergeDragLayer />
+      <PanelSlot />
+    </DockContext.Provider>
+  );
+}
+
+/** The page opened with no native channel at all (a plain file): it says so. */
+export function NoChannel() {
+  return (
+    <div className="no-channel" role="alert">
+      <strong>{t('view.noChannelTitle')}</strong>
+      <p>{t('view.noChannel')}</p>
+    </div>
   );
 }

@@ -1,12 +1,33 @@
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import './app.css';
+import './bar/bar.css';
+import { NoChannel } from './App';
+import { bootView } from './boot';
+import { setLanguage } from './i18n';
+import { hasNativeTransport } from './native/transport';
+import { loadSettings } from './state/settingsStore';
+import { pageStorage } from './state/storage';
 
 const root = document.getElementById('root');
 if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  );
+  // When the page is torn down, timers stop, subscriptions go and the toast rect is cleared.
+  const boot = () => {
+    const booted = bootView(root);
+    window.addEventListener('pagehide', () => booted.view.stop(), { once: true });
+  };
+  if (hasNativeTransport()) {
+    boot();
+  } else if (import.meta.env.DEV) {
+    // The dev server runs against a demo desktop behind the in-memory fake bridge.
+    void import('./native/demo').then(({ installDemoDesktop }) => {
+      installDemoDesktop();
+      const booted = bootView(root);
+      window.addEventListener('pagehide', () => booted.view.stop(), { once: true });
+      (globalThis as unknown as { __dock?: unknown }).__dock = booted.services;
+    });
+  } else {
+    setLanguage(loadSettings(pageStorage()).language);
+    root.className = 'no-channel-root';
+    createRoot(root).render(<NoChannel />);
+  }
 }

@@ -1,14 +1,9 @@
 // The shell's app-bar interface: one SHAppBarMessage per method.
 
-// The Windows API first: the shell header after it needs its types.
-// clang-format off
-#include "os/win32/windows_api.h"
-#include <shellapi.h>
-// clang-format on
-
 #include "os/win32/handle_cast.h"
 #include "os/win32/rect_cast.h"
 #include "os/win32/win32_desktop.h"
+#include "os/win32/windows_api.h"
 
 namespace nimbradock::os::win32 {
 namespace {

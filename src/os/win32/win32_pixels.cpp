@@ -4,8 +4,6 @@
 
 #include <optional>
 
-#include <shellapi.h>
-
 #include "os/win32/gdi_handles.h"
 #include "os/win32/handle_cast.h"
 #include "os/win32/wide_text.h"

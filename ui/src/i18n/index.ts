@@ -4,8 +4,10 @@ import { ja } from './ja';
 import { ko } from './ko';
 import { vi } from './vi';
 import { zh } from './zh';
+import { EXTRA_TABLES, type ExtraKey } from './extra';
 
 export type { TextTable, TranslationKey };
+export type { ExtraKey };
 
 export type Language = 'en' | 'zh' | 'ja' | 'ko' | 'es' | 'vi';
 
@@ -28,6 +30,16 @@ export const LANGUAGES: readonly LanguageOption[] = [
 export const DEFAULT_LANGUAGE: Language = 'en';
 
 export const TEXT_TABLES: Readonly<Record<Language, TextTable>> = { en, zh, ja, ko, es, vi };
+
+/** What `translate` looks in: the main tables with the view's few extra texts laid over them. */
+const LOOKUP_TABLES: Readonly<Record<Language, TextsByKey>> = {
+  en: { ...en, ...EXTRA_TABLES.en },
+  zh: { ...zh, ...EXTRA_TABLES.zh },
+  ja: { ...ja, ...EXTRA_TABLES.ja },
+  ko: { ...ko, ...EXTRA_TABLES.ko },
+  es: { ...es, ...EXTRA_TABLES.es },
+  vi: { ...vi, ...EXTRA_TABLES.vi },
+};
 
 /** Values for placeholders; each is turned into text where its {name} appears. */
 export type TranslationValues = Readonly<Record<string, string | number>>;
@@ -85,10 +97,10 @@ export function translateWith(
 /** The text of a key in one of the six languages, with the fallbacks of `translateWith`. */
 export function translate(
   lang: string,
-  key: TranslationKey | (string & Record<never, never>),
+  key: TranslationKey | ExtraKey | (string & Record<never, never>),
   values?: TranslationValues,
 ): string {
-  return translateWith(TEXT_TABLES, lang, key, values);
+  return translateWith(LOOKUP_TABLES, lang, key, values);
 }
 
 let currentLanguage: Language = DEFAULT_LANGUAGE;
@@ -110,7 +122,7 @@ export function setLanguage(value: unknown): Language {
 
 /** The text of a key in the page's current language. */
 export function t(
-  key: TranslationKey | (string & Record<never, never>),
+  key: TranslationKey | ExtraKey | (string & Record<never, never>),
   values?: TranslationValues,
 ): string {
   return translate(currentLanguage, key, values);

@@ -37,6 +37,16 @@ export function groupTitle(members: readonly DockEntry[]): string {
   return formatGroupTitle({ count: members.length, names });
 }
 
+/**
+ * The title a card shows. A group card's stored title was written in the language of the
+ * moment it was built, so the shown title is rebuilt from its members in the page's current
+ * language; a window's title is its own.
+ */
+export function cardTitle(card: DockEntry): string {
+  const members = card.group_items ?? [];
+  return card.is_group === true && members.length > 0 ? groupTitle(members) : card.title;
+}
+
 export function groupProcessName(count: number): string {
   return `${count} Apps Group`;
 }

@@ -3,7 +3,7 @@ export { initialDockModel, dockReducer } from './reducer';
 export { shownCard, stripCards, aloneMatches, preferredWindow, normalize } from './view';
 export { saveLayout, restoreLayout, type RestoredLayout } from './layout';
 export { removeFromShown, rotateOrder } from './removal';
-export { nextSyntheticId, resetSyntheticIds, setGroupTitleFormatter, groupTitle } from './groups';
+export { nextSyntheticId, resetSyntheticIds, setGroupTitleFormatter, groupTitle, cardTitle } from './groups';
 export type { DockAction, DockActionType } from './actions';
 export type { DropSlot } from './dropToSplit';
 export type { DockModel, DockEntry, AloneSlot, CardFlash, LayoutVariant, Split2Orientation } from './types';

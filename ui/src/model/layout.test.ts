@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { removeFromShown, resetSyntheticIds, restoreLayout, rotateOrder, saveLayout } from './index';
+import { dockReducer, initialDockModel, removeFromShown, resetSyntheticIds, restoreLayout, rotateOrder, saveLayout } from './index';
 import { parseModel, showModel, win } from './testing';
 import type { LayoutVariant, Split2Orientation } from './types';
 
@@ -108,6 +108,15 @@ describe('restoring the layout', () => {
     const live = [1, 2, 3, 4].map((h) => win(h));
     const result = restoreLayout(live, saveLayout(model));
     expect([cards(result), result.shownIndex]).toEqual(['1 G-1001(2+3,s2=rows) 4', 1]);
+  });
+
+  it('a saved group of more than four windows is cut to four; the fifth window becomes a card of its own', () => {
+    const live = [1, 2, 3, 4, 5, 6].map((h) => win(h));
+    const saved = { entries: [{ app: { hwnd: 6, key: '' } }, { group: [1, 2, 3, 4, 5].map((hwnd) => ({ hwnd, key: '' })), variant: 'columns' }], shownIndex: 1 };
+    const result = restoreLayout(live, saved);
+    expect([cards(result), result.shownIndex]).toEqual(['6 G-1001(1+2+3+4,v=columns) 5', 1]);
+    const model = dockReducer(initialDockModel(), { type: 'SYNC_LIVE_WINDOWS', winList: live, forceReset: true, savedLayout: saved, keepSlotForTiled: true });
+    expect(showModel(model)).toBe('view 1+2+3+4 v=columns ; strip 6 5 ; alone -1002@1[1+2+3+4] ; source 1');
   });
 
   it('ignores malformed entries', () => {

@@ -6,6 +6,8 @@ import { inactive, isGroup, makeGroupCard } from './groups';
 import type { DockEntry, DockModel, LayoutVariant, Split2Orientation } from './types';
 import { clamp, shownCard, stripCards } from './view';
 
+const MAX_GROUP_MEMBERS = 4;
+
 const refOf = (win: WindowInfo): SavedWindowRef => ({ hwnd: win.hwnd, key: appKey(win) });
 
 function entryOf(card: DockEntry): SavedLayoutEntry {
@@ -87,7 +89,14 @@ export function restoreLayout(liveWindows: readonly WindowInfo[], saved: SavedLa
       const win = take(entry.app);
       card = win ? inactive(win) : null;
     } else {
-      const members = entry.group.map(take).filter((w): w is WindowInfo => w !== undefined);
+      // A view holds at most four windows: references past the fourth found member take
+      // nothing, so their windows stay untaken and are appended as cards below (step 4).
+      const members: WindowInfo[] = [];
+      for (const ref of entry.group) {
+        if (members.length === MAX_GROUP_MEMBERS) break;
+        const member = take(ref);
+        if (member) members.push(member);
+      }
       const split2: Split2Orientation = entry.split2 === 'rows' ? 'rows' : 'columns';
       const variant = (typeof entry.variant === 'string' ? entry.variant : 'right') as LayoutVariant;
       if (members.length >= 2) card = makeGroupCard(members, split2, variant);

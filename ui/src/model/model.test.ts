@@ -306,3 +306,20 @@ describe('shown card and strip as drawn', () => {
     expect(stripCards(model).map((c) => c.hwnd)).toEqual([1]);
   });
 });
+
+describe('group card titles', () => {
+  it('follow a language change: the shown title is rebuilt in the current language', async () => {
+    const { setLanguage } = await import('../i18n');
+    const { cardTitle } = await import('./index');
+    const model = parseModel('view - ; strip G-1(1+2)');
+    const group = model.dockWindows[0]!;
+    expect(cardTitle(group)).toBe('Group of 2 apps (App1, App2)');
+    setLanguage('es');
+    try {
+      expect(cardTitle(group)).toBe('Grupo de 2 apps (App1, App2)');
+      expect(cardTitle(model.dockWindows[0]!.group_items![0]!)).toBe('App1 main window');
+    } finally {
+      setLanguage('en');
+    }
+  });
+});

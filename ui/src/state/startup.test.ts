@@ -108,4 +108,65 @@ describe('start-up order of the view', () => {
     ]);
     expect(translate('es', 'tray.quit')).not.toBe('tray.quit');
   });
+
+  it('a failing step is logged and the later steps still run', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { view, steps } = start(
+      {},
+      {
+        prepare: () => {
+          throw new Error('identity SDK missing');
+        },
+        subscribeSignIn: () => Promise.reject(new Error('no auth')),
+        firstFetch: () => {
+          throw new Error('fetch exploded');
+        },
+        startWatchers: () => {
+          steps.push('watchers');
+        },
+      },
+    );
+    await view.ready;
+    await flush();
+    expect(steps).toEqual(['language en', 'render with 1 saved entries', 'watchers', 'autostart true']);
+    expect(commands()).toContain('get_autostart {}');
+    expect(commands().some((c) => c.startsWith('set_tray_mode'))).toBe(true);
+    expect(errors.mock.calls.map((call) => String(call[0]))).toEqual([
+      '[startup] prepare failed:',
+      '[startup] sign-in subscription failed:',
+      '[startup] first fetch failed:',
+    ]);
+    errors.mockRestore();
+  });
+
+  it('stop() during an unfinished start-up sends nothing more and releases every subscription', async () => {
+    let finishFetch: ((teardown: () => void) => void) | null = null;
+    const released: string[] = [];
+    const { view, steps } = start(
+      {},
+      {
+        subscribeSignIn: () => () => released.push('sign-in'),
+        firstFetch: () =>
+          new Promise<() => void>((resolve) => {
+            finishFetch = resolve;
+          }),
+        startWatchers: () => {
+          steps.push('watchers');
+          return () => released.push('watchers');
+        },
+      },
+    );
+    while (!finishFetch) await flush();
+    view.stop();
+    expect(released).toEqual(['sign-in']);
+    const sentAtStop = commands().length;
+    (finishFetch as (teardown: () => void) => void)(() => released.push('first fetch'));
+    await view.ready;
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(released).toEqual(['sign-in', 'first fetch']);
+    expect(steps).not.toContain('watchers');
+    expect(commands().slice(sentAtStop)).toEqual([]);
+    expect(commands().filter((c) => /set_shortcut|set_tray_mode|get_autostart|set_dock_appbar/.test(c))).toEqual([]);
+    expect(commands().filter((c) => c.startsWith('dock_manager_to_top'))).toHaveLength(1);
+  });
 });

@@ -72,7 +72,7 @@ const translatedTrayLabels = (language: string) => ({
 });
 
 /** Step 11: registration from the settings, then the first-run defaults. */
-async function registerShortcuts(store: SettingsStore): Promise<void> {
+async function registerShortcuts(store: SettingsStore, send: SendCommand, isStopped: () => boolean): Promise<void> {
   const settings = store.get();
   const bound: Array<[string, string | null]> = [
     ['toggle-dock', settings.toggleDockShortcut],
@@ -81,14 +81,14 @@ async function registerShortcuts(store: SettingsStore): Promise<void> {
   ];
   for (const [action, shortcut] of bound) {
     if (shortcut === null) continue;
-    invoke('set_shortcut', { action, shortcut: shortcut === '' ? null : shortcut }).catch(() => undefined);
+    send('set_shortcut', { action, shortcut: shortcut === '' ? null : shortcut });
   }
   const firstRun: Array<['lockViewShortcut' | 'openLauncherShortcut', keyof typeof FIRST_RUN_SHORTCUTS]> = [
     ['lockViewShortcut', 'lock-view'],
     ['openLauncherShortcut', 'open-launcher'],
   ];
   for (const [key, action] of firstRun) {
-    if (store.get()[key] !== null) continue;
+    if (isStopped() || store.get()[key] !== null) continue;
     const shortcut = FIRST_RUN_SHORTCUTS[action];
     try {
       await invoke('set_shortcut', { action, shortcut });
@@ -101,10 +101,14 @@ async function registerShortcuts(store: SettingsStore): Promise<void> {
 
 export function startView(hooks: StartupHooks, options: StartupOptions = {}): StartedView {
   const storage = options.storage ?? pageStorage();
-  const send = options.send ?? sendIgnoringResult;
+  const rawSend = options.send ?? sendIgnoringResult;
   const teardowns: Teardown[] = [];
   const timers: ReturnType<typeof setTimeout>[] = [];
   let stopped = false;
+  // Nothing is sent once the view has stopped, even by a step that was still waiting.
+  const send: SendCommand = (command, args) => {
+    if (!stopped) rawSend(command, args);
+  };
   const keep = async (result: MaybeTeardown) => {
     const teardown = await result;
     if (!teardown) return;
@@ -112,78 +116,106 @@ export function startView(hooks: StartupHooks, options: StartupOptions = {}): St
     else teardowns.push(teardown);
   };
   const later = (ms: number, fn: () => void) => {
+    if (stopped) return;
     if (ms === 0) fn();
     else timers.push(setTimeout(fn, ms));
   };
+  // A step that fails is logged and start-up goes on with the next one; after stop() no
+  // further step starts.
+  const step = async (name: string, run: () => MaybeTeardown | undefined) => {
+    if (stopped) return;
+    try {
+      await keep(run());
+    } catch (error) {
+      console.error(`[startup] ${name} failed:`, error);
+    }
+  };
+  const stepNow = (name: string, run: () => void) => {
+    try {
+      run();
+    } catch (error) {
+      console.error(`[startup] ${name} failed:`, error);
+    }
+  };
 
   // 1. Before anything renders.
-  hooks.prepare?.();
+  stepNow('prepare', () => hooks.prepare?.());
   const savedLayout = readSavedLayout(storage);
 
   // 2. Settings, current bar size (set by the store), interface language.
   const store =
-    options.store ?? new SettingsStore({ storage, send, ...(options.suppressAnimations ? { suppressAnimations: options.suppressAnimations } : {}) });
-  (hooks.applyLanguage ?? defaultApplyLanguage)(store.get().language);
+    options.store ?? new SettingsStore({ storage, send: rawSend, ...(options.suppressAnimations ? { suppressAnimations: options.suppressAnimations } : {}) });
+  stepNow('language', () => (hooks.applyLanguage ?? defaultApplyLanguage)(store.get().language));
 
   // 3. First render.
-  hooks.render(store, savedLayout);
+  stepNow('render', () => hooks.render(store, savedLayout));
 
   const ready = (async () => {
     // 4. Notice placement.
-    if (hooks.placeNotice) hooks.placeNotice();
-    else send('set_dock_toast_rect', { rect: null });
+    await step('notice placement', () => {
+      if (hooks.placeNotice) hooks.placeNotice();
+      else send('set_dock_toast_rect', { rect: null });
+    });
     // 5, 6.
-    await keep(hooks.subscribeSignIn?.());
-    await keep(hooks.startBusyWatchdog?.());
+    await step('sign-in subscription', () => hooks.subscribeSignIn?.());
+    await step('busy watchdog', () => hooks.startBusyWatchdog?.());
 
     // 7. Initial placement; sizes and position are read when each command is sent.
-    const size = getCurrentBarSize();
-    send('set_dock_sizes', { height: size.height, width: size.width });
-    for (const delay of DOCK_TO_TOP_DELAYS_MS) {
-      later(delay, () => {
-        if (hooks.isPlacementBlocked?.()) return;
-        const position = store.get().dockPosition;
-        send('dock_manager_to_top', { position, barHeight: currentBarThickness(position) });
-      });
-    }
-    later(APPBAR_DELAY_MS, () => {
-      const minimized = hooks.isDockMinimized ? hooks.isDockMinimized() : dockWindow.isMinimized();
-      minimized
-        .catch(() => false)
-        .then((isMinimized) => {
-          if (stopped || isMinimized) return;
-          send('set_dock_appbar', { enabled: true, position: store.get().dockPosition });
+    await step('initial placement', () => {
+      const size = getCurrentBarSize();
+      send('set_dock_sizes', { height: size.height, width: size.width });
+      for (const delay of DOCK_TO_TOP_DELAYS_MS) {
+        later(delay, () => {
+          try {
+            if (hooks.isPlacementBlocked?.()) return;
+          } catch (error) {
+            console.error('[startup] placement test failed:', error);
+          }
+          const position = store.get().dockPosition;
+          send('dock_manager_to_top', { position, barHeight: currentBarThickness(position) });
         });
+      }
+      later(APPBAR_DELAY_MS, () => {
+        const minimized = (async () => (hooks.isDockMinimized ? hooks.isDockMinimized() : dockWindow.isMinimized()))();
+        minimized
+          .catch(() => false)
+          .then((isMinimized) => {
+            if (isMinimized) return;
+            send('set_dock_appbar', { enabled: true, position: store.get().dockPosition });
+          });
+      });
     });
 
     // 8-10.
-    await keep(hooks.firstFetch?.(savedLayout));
-    await keep(hooks.startWatchers?.());
-    await keep(hooks.startUpdateTimers?.());
+    await step('first fetch', () => hooks.firstFetch?.(savedLayout));
+    await step('watchers', () => hooks.startWatchers?.());
+    await step('update timers', () => hooks.startUpdateTimers?.());
 
     // 11. Shortcuts.
-    await registerShortcuts(store);
+    await step('shortcuts', () => registerShortcuts(store, send, () => stopped).then(() => undefined));
 
     // 12.
-    await keep(hooks.subscribeLauncherShortcut?.());
+    await step('launcher shortcut', () => hooks.subscribeLauncherShortcut?.());
 
     // 13. Tray mode, again on every change of trayMode or language.
-    const trayLabels = hooks.trayLabels ?? translatedTrayLabels;
-    const sendTrayMode = (settings: Settings) =>
-      send('set_tray_mode', { enabled: settings.trayMode, ...trayLabels(settings.language) });
-    sendTrayMode(store.get());
-    teardowns.push(
-      store.subscribe((next, previous) => {
+    await step('tray mode', () => {
+      const trayLabels = hooks.trayLabels ?? translatedTrayLabels;
+      const sendTrayMode = (settings: Settings) =>
+        send('set_tray_mode', { enabled: settings.trayMode, ...trayLabels(settings.language) });
+      sendTrayMode(store.get());
+      return store.subscribe((next, previous) => {
         if (next.trayMode !== previous.trayMode || next.language !== previous.language) sendTrayMode(next);
-      }),
-    );
+      });
+    });
 
     // 14. Autostart state.
-    invoke<boolean>('get_autostart', {})
-      .then((enabled) => {
-        if (!stopped) hooks.setAutostartSwitch?.(enabled === true);
-      })
-      .catch(() => undefined);
+    await step('autostart', () => {
+      invoke<boolean>('get_autostart', {})
+        .then((enabled) => {
+          if (!stopped) hooks.setAutostartSwitch?.(enabled === true);
+        })
+        .catch(() => undefined);
+    });
   })();
 
   return {
@@ -194,8 +226,14 @@ export function startView(hooks: StartupHooks, options: StartupOptions = {}): St
       if (stopped) return;
       stopped = true;
       for (const timer of timers) clearTimeout(timer);
-      for (const teardown of teardowns.splice(0)) teardown();
-      send('set_dock_toast_rect', { rect: null });
+      for (const teardown of teardowns.splice(0)) {
+        try {
+          teardown();
+        } catch (error) {
+          console.error('[startup] teardown failed:', error);
+        }
+      }
+      rawSend('set_dock_toast_rect', { rect: null });
     },
   };
 }

@@ -1,0 +1,52 @@
+// The page's controllers wired together: the synchronisation asks the bar for what it needs
+// (notices, shrinking the dock window, open menus and panels, the split drag, the refresh
+// control, "Open last"), and the bar starts operations through the synchronisation.
+import type { DockStore } from '../state/dockStore';
+import type { SettingsStore } from '../state/settingsStore';
+import type { KeyValueStorage } from '../state/storage';
+import { SyncController, type Invoke } from '../sync/controller';
+import type { LockBook } from '../sync/locks';
+import { BarController, type WindowMetrics } from './barController';
+import type { DockServices } from './context';
+
+export interface ServiceOptions {
+  invoke: Invoke;
+  store: DockStore;
+  settings: SettingsStore;
+  storage: KeyValueStorage;
+  locks: LockBook;
+  isDockMinimized?: () => Promise<boolean>;
+  frame?: (callback: () => void) => void;
+  metrics?: () => WindowMetrics;
+}
+
+export function createDockServices(options: ServiceOptions): DockServices {
+  const { invoke, store, settings, storage, locks } = options;
+  let bar: BarController | null = null;
+  const sync = new SyncController({
+    invoke,
+    store,
+    settings: settings.get,
+    storage,
+    locks,
+    ...(options.isDockMinimized ? { isDockMinimized: options.isDockMinimized } : {}),
+    ui: {
+      showNotice: (text) => bar?.showNotice(text),
+      shrinkDock: () => bar?.shrinkDock(),
+      isPanelOpen: () => bar?.isOccupied() ?? false,
+      splitDragStartedAt: () => bar?.splitDragStartedAt() ?? null,
+      cancelSplitDrag: () => bar?.dropSplitDragQuietly(),
+      setRefreshing: (spinning) => bar?.setRefreshing(spinning),
+      rememberCollapsed: (handles) => bar?.rememberCollapsed(handles),
+    },
+  });
+  bar = new BarController({
+    invoke,
+    settings,
+    store,
+    sync,
+    ...(options.frame ? { frame: options.frame } : {}),
+    ...(options.metrics ? { metrics: options.metrics } : {}),
+  });
+  return { bar, sync, store, settings, locks };
+}

@@ -1,0 +1,47 @@
+// Texts of the view that the 276-key language tables do not hold: the development badge of a
+// simulated desktop, the empty strip, and the page opened without any native channel.
+// Kept apart so the main tables keep exactly their 276 keys; looked up by the same
+// `t`/`translate` with the same fallback rule.
+export const extraEn = {
+  'view.simulatedDesktop': 'Simulated desktop',
+  'view.noWindows': 'No open windows yet. Open an app and it appears here.',
+  'view.noChannelTitle': 'NimbraDock is not connected',
+  'view.noChannel':
+    'This page found no connection to the NimbraDock program. Open the dock from the program, or start "nimbradock serve" and open the address it prints.',
+} as const;
+
+export type ExtraKey = keyof typeof extraEn;
+export type ExtraTable = Readonly<Record<ExtraKey, string>>;
+
+const zh: ExtraTable = {
+  'view.simulatedDesktop': '模拟桌面',
+  'view.noWindows': '还没有打开的窗口。打开一个应用，它就会出现在这里。',
+  'view.noChannelTitle': 'NimbraDock 未连接',
+  'view.noChannel': '此页面没有找到与 NimbraDock 程序的连接。请从程序中打开 Dock，或运行 "nimbradock serve" 并打开它显示的地址。',
+};
+const ja: ExtraTable = {
+  'view.simulatedDesktop': 'シミュレートされたデスクトップ',
+  'view.noWindows': '開いているウィンドウはまだありません。アプリを開くとここに表示されます。',
+  'view.noChannelTitle': 'NimbraDock に接続されていません',
+  'view.noChannel': 'このページは NimbraDock プログラムへの接続を見つけられませんでした。プログラムから Dock を開くか、"nimbradock serve" を起動して表示されたアドレスを開いてください。',
+};
+const ko: ExtraTable = {
+  'view.simulatedDesktop': '시뮬레이션 데스크톱',
+  'view.noWindows': '아직 열린 창이 없습니다. 앱을 열면 여기에 나타납니다.',
+  'view.noChannelTitle': 'NimbraDock에 연결되지 않음',
+  'view.noChannel': '이 페이지에서 NimbraDock 프로그램과의 연결을 찾지 못했습니다. 프로그램에서 Dock을 열거나 "nimbradock serve"를 실행한 뒤 표시되는 주소를 여세요.',
+};
+const es: ExtraTable = {
+  'view.simulatedDesktop': 'Escritorio simulado',
+  'view.noWindows': 'Aún no hay ventanas abiertas. Abre una app y aparecerá aquí.',
+  'view.noChannelTitle': 'NimbraDock no está conectado',
+  'view.noChannel': 'Esta página no encontró conexión con el programa NimbraDock. Abre el Dock desde el programa, o inicia "nimbradock serve" y abre la dirección que muestra.',
+};
+const vi: ExtraTable = {
+  'view.simulatedDesktop': 'Màn hình mô phỏng',
+  'view.noWindows': 'Chưa có cửa sổ nào đang mở. Mở một ứng dụng và nó sẽ xuất hiện ở đây.',
+  'view.noChannelTitle': 'NimbraDock chưa được kết nối',
+  'view.noChannel': 'Trang này không tìm thấy kết nối tới chương trình NimbraDock. Hãy mở Dock từ chương trình, hoặc chạy "nimbradock serve" rồi mở địa chỉ mà nó in ra.',
+};
+
+export const EXTRA_TABLES = { en: extraEn as ExtraTable, zh, ja, ko, es, vi } as const;
