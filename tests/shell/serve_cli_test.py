@@ -2,7 +2,9 @@
 address it prints, the page and the command channel with its guard, events pushed by the window
 watcher, and its ways out.
 
-Usage: serve_cli_test.py NIMBRADOCK_PROGRAM SCENARIO
+Usage: serve_cli_test.py [wine] NIMBRADOCK_PROGRAM SCENARIO
+With "wine" the Windows build runs under Wine (the Wine scenario "serve"); a Unix signal does not
+reach a Windows program's handlers there, so that run ends serve from the page only.
 """
 import base64
 import json
@@ -16,22 +18,26 @@ import sys
 import time
 import unittest
 
-PROGRAM, SCENARIO = sys.argv[1], sys.argv[2]
-TIMEOUT = 20
+UNDER_WINE = sys.argv[1] == "wine"
+PROGRAM = ["wine", sys.argv[2]] if UNDER_WINE else [sys.argv[1]]
+# Wine's Z: drive is the host's root.
+SCENARIO = ("Z:" if UNDER_WINE else "") + sys.argv[-1]
+# The first Wine program of a run also starts Wine's services.
+TIMEOUT = 120 if UNDER_WINE else 20
 
 
 def run(*args):
-    return subprocess.run([PROGRAM, "serve", *args], capture_output=True, text=True, timeout=TIMEOUT)
+    return subprocess.run([*PROGRAM, "serve", *args], capture_output=True, text=True, timeout=TIMEOUT)
 
 
 class Serve:
     """One serve process and the address it printed."""
 
     def __init__(self):
-        self.process = subprocess.Popen([PROGRAM, "serve", "--desktop", "sim:" + SCENARIO],
+        self.process = subprocess.Popen([*PROGRAM, "serve", "--desktop", "sim:" + SCENARIO],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
-        found = re.fullmatch(r"nimbradock serve: the page is at http://127\.0\.0\.1:(\d+)/\?key=([0-9a-f]{32})\n", line)
+        found = re.fullmatch(r"nimbradock serve: the page is at http://127\.0\.0\.1:(\d+)/\?key=([0-9a-f]{32})\r?\n", line)
         if not found:
             self.process.kill()
             raise AssertionError("no address printed: %r" % line)
@@ -199,6 +205,7 @@ class ServeOverSockets(unittest.TestCase):
             with self.subTest(what):
                 channel = self.channel(target, origin)
                 self.assertEqual(channel.status, "HTTP/1.1 403 Forbidden")
+        self.assertEqual(self.channel().call(1, "shell:exit", {"code": 0})[1], True)
         code = self.serve.stop()
         self.assertEqual(code, 0)
         for what, _, _, reason in cases:
@@ -216,8 +223,11 @@ class ServeOverSockets(unittest.TestCase):
     def test_ways_out(self):
         self.assertEqual(self.channel().call(1, "shell:exit", {"code": 3})[1], True)
         self.assertEqual(self.serve.stop(), 3)
-        other = Serve()
-        self.assertEqual(other.stop(signal.SIGINT), 0)
+        if not UNDER_WINE:
+            other = Serve()
+            self.assertEqual(other.stop(signal.SIGINT), 0)
+            terminated = Serve()
+            self.assertEqual(terminated.stop(signal.SIGTERM), 0)
         closing = Serve()
         channel = Channel(closing.port, "/channel?key=" + closing.key, closing.origin)
         channel.call(1, "close_manager")

@@ -78,9 +78,10 @@ try {
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(String(error)));
   await page.goto(address, { waitUntil: 'load' });
+  // The bar shows the windows that are not in front as cards.
   await until('the demo windows on the page', async () => {
     const text = await page.evaluate(() => document.body.innerText);
-    return text.includes('todo.txt - Notepad') && text.includes('Release notes - Mozilla Firefox');
+    return text.includes('Simulated desktop') && text.includes('todo.txt - Notepad') && text.includes('Calculator');
   });
   const asked = sent.find((message) => message.cmd === 'get_windows');
   if (!asked) fail(`the page sent no get_windows over the channel: ${JSON.stringify(sent).slice(0, 300)}`);

@@ -148,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Discovery, AppWindowRule, ::testing::ValuesIn(kCases));
 // process's can be read they decide; where either cannot, the elevation flags do.
 TEST(Discovery, ElevationBarrierFollowsIntegrityLevelsWhereTheyCanBeRead)
 {
-    struct Case {
+    struct Row {
         const char* what;
         json dock; // keys of "dock"
         json process; // keys of the window's process
         bool behind;
     };
-    const Case cases[] = {
+    const Row cases[] = {
         { "medium dock, high process without the elevation flag", { { "integrity", "medium" } },
             { { "integrity", "high" } }, true },
         { "medium dock, flagged elevated yet at medium level", { { "integrity", "medium" } },
@@ -174,7 +174,7 @@ TEST(Discovery, ElevationBarrierFollowsIntegrityLevelsWhereTheyCanBeRead)
         { "process cannot be opened, dock elevated", { { "elevated", true }, { "integrity", "high" } },
             { { "open", false } }, false },
     };
-    for (const Case& c : cases) {
+    for (const Row& c : cases) {
         json dock = { { "pid", 4200 } };
         dock.update(c.dock);
         json process = { { "pid", 30 }, { "path", "C:\\Tools\\tool.exe" } };

@@ -201,8 +201,9 @@ std::optional<std::uint32_t> read_integrity(const json& value, const std::string
         { "high", integrity::kHigh },
         { "system", integrity::kSystem },
     };
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
-        return value.get<std::uint32_t>();
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0
+        && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max())
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
     if (value == "unreadable")
         return std::nullopt;
     if (value.is_string()) {

@@ -11,7 +11,7 @@
 namespace nimbradock::shell::serve {
 namespace {
 
-constexpr std::string_view kHandshakeGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC11B63";
+constexpr std::string_view kHandshakeGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::size_t kKeyBytes = 16;
 constexpr std::size_t kMaxControlPayload = 125;
 constexpr std::uint8_t kFin = 0x80;

@@ -196,9 +196,10 @@ void SelfTest::page_text_read(const std::optional<std::string>& text)
     if (!stable)
         say("page text: " + one_line(current));
     m_last_text = current;
-    const bool all_titles = std::ranges::all_of(
+    // The bar shows the windows behind the one in front as cards.
+    const bool shows_windows = std::ranges::any_of(
         m_titles, [&](const std::string& title) { return current.find(title) != std::string::npos; });
-    if (!(stable && all_titles && m_kind_answered && m_when_page_ready)) {
+    if (!(stable && shows_windows && m_kind_answered && m_when_page_ready)) {
         later(kPollMs, &SelfTest::poll_page_text);
         return;
     }

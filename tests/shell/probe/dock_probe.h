@@ -96,7 +96,7 @@ private:
     // Posts an envelope from the bridge's own script world, with the key given.
     void post_with_key(int id, const std::string& key);
 
-    // Waits until the page shows every window get_windows answered, then runs `then`.
+    // Waits until the page shows windows get_windows answered, then runs `then`.
     void wait_for_page(Step then);
     void poll_page_text();
     void page_text_read(const std::optional<std::string>& text);

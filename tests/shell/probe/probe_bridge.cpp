@@ -54,8 +54,8 @@ void SelfTest::ask_for_popups()
     // One script per popup: each runs as its own user gesture, which opening a window needs.
     for (const Ask& ask : asks) {
         evaluate(m_view,
-            "'window.open(" + ask.url + ") answered ' + String(window.open(" + js_literal(Json(ask.url))
-                + ", '_blank', " + js_literal(Json(ask.features)) + "))",
+            js_literal(Json("window.open(" + ask.url + ") answered ")) + " + String(window.open("
+                + js_literal(Json(ask.url)) + ", '_blank', " + js_literal(Json(ask.features)) + "))",
             kProbeWorld, &SelfTest::popup_answer_read);
     }
     later(kPollMs, &SelfTest::poll_reports);

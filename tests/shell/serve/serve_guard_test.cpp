@@ -79,8 +79,9 @@ TEST(ServeGuard, ChannelRequestsFromAnythingButTheOwnPageWithItsKeyAreRefused)
         ASSERT_TRUE(head) << c.what;
         auto checked = check_channel_request(*head, kPort, kKey);
         EXPECT_EQ(checked ? 0 : checked.error().status, c.status) << c.what;
-        if (!checked)
+        if (!checked) {
             EXPECT_EQ(checked.error().reason.find(kKey), std::string::npos) << "the reason never shows the key";
+        }
     }
 }
 
