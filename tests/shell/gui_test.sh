@@ -78,17 +78,22 @@ expect_no_line() {
     if grep -Eq -- "$pattern" "$file"; then fail "unexpected line /$pattern/ in $file"; fi
 }
 
-# The visible X window whose WM_WINDOW_ROLE is ROLE, as "WxH X,Y title".
-window_facts() {
-    local role=$1 id found=""
+# The X id of the visible window whose WM_WINDOW_ROLE is ROLE, or nothing.
+window_id() {
+    local role=$1 id
     for id in $(xdotool search --onlyvisible --name '.*'); do
         if xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -Fq "= \"$role\""; then
-            found=$id
-            break
+            echo "$id"
+            return
         fi
     done
+}
+
+# The visible X window whose WM_WINDOW_ROLE is ROLE, as "WxH X,Y title".
+window_facts() {
+    local found facts geometry position title
+    found=$(window_id "$1")
     [[ -n $found ]] || { echo "none"; return; }
-    local facts geometry position title
     facts=$(xdotool getwindowgeometry "$found")
     geometry=$(sed -n 's/^ *Geometry: //p' <<<"$facts")
     position=$(sed -n 's/^ *Position: \([0-9,-]*\).*/\1/p' <<<"$facts")
