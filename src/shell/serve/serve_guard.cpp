@@ -3,6 +3,7 @@
 #include <array>
 
 #include "browser_auth/host_check.h"
+#include "os/io/secure_random.h"
 #include "shell/serve/websocket.h"
 
 namespace nimbradock::shell::serve {
@@ -59,7 +60,7 @@ std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::ui
     const auto given_key = query_field(head.target, kKeyField);
     if (!given_key || given_key->empty())
         return refuse(403, "the request carries no key");
-    if (!equal_in_constant_time(*given_key, key))
+    if (!os::io::equal_in_constant_time(*given_key, key))
         return refuse(403, "the request carries a wrong key");
     const auto upgrade = head.single_value("upgrade");
     const auto connection = head.single_value("connection");
@@ -71,17 +72,6 @@ std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::ui
     if (!client_key || !is_valid_websocket_key(*client_key))
         return refuse(400, "the Sec-WebSocket-Key field is not 16 bytes in Base64");
     return {};
-}
-
-bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference = static_cast<unsigned char>(
-            difference | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
-    return difference == 0;
 }
 
 } // namespace nimbradock::shell::serve

@@ -38,8 +38,4 @@ struct Refusal {
 // Nothing when `head` may open the command channel; otherwise why not.
 std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::uint16_t port, std::string_view key);
 
-// True when both texts are equal; the time taken depends on the lengths only, so a guesser
-// learns nothing from it about how much of the key was right.
-bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept;
-
 } // namespace nimbradock::shell::serve

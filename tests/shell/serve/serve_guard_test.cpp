@@ -85,13 +85,5 @@ TEST(ServeGuard, ChannelRequestsFromAnythingButTheOwnPageWithItsKeyAreRefused)
     }
 }
 
-TEST(ServeGuard, KeysCompareWhole)
-{
-    EXPECT_TRUE(equal_in_constant_time(kKey, kKey));
-    EXPECT_FALSE(equal_in_constant_time(kKey, "0123456789abcdef0123456789abcdeF"));
-    EXPECT_FALSE(equal_in_constant_time(kKey, kKey.substr(0, 31)));
-    EXPECT_FALSE(equal_in_constant_time("", kKey));
-}
-
 } // namespace
 } // namespace nimbradock::shell::serve
