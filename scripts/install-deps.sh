@@ -29,6 +29,12 @@ if ((${#missing[@]})); then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The Windows build restores the WebView2 SDK from NuGet with the .NET SDK's `dotnet restore`
+# (cmake/WebView2Sdk.cmake). Debian has no .NET SDK; our machines come with it. Without it the
+# Windows build stops and says what to do (or name an unpacked SDK in NIMBRADOCK_WEBVIEW2_SDK_DIR).
+command -v dotnet >/dev/null ||
+  echo "install-deps: no \`dotnet\` (the .NET SDK): the Windows build will need NIMBRADOCK_WEBVIEW2_SDK_DIR" >&2
+
 # The view's packages: the builds embed the view and the sign-in page's identity library.
 lock=$root/ui/package-lock.json
 installed=$root/ui/node_modules/.package-lock.json

@@ -1,4 +1,4 @@
-// Builds without a webview shell (the Windows cross build until its shell exists) still answer
+// Builds for a platform without a webview shell (neither Linux nor Windows) still answer
 // `invoke` and `--version`; starting the dock says plainly that it cannot.
 
 #include <ostream>

@@ -7,11 +7,13 @@
 #include "app/cli.h"
 #include "app/version.h"
 #include "channel/command_table.h"
+#include "os/dll_search.h"
 #include "shell/gui.h"
 #include "shell/serve/serve.h"
 
 int main(int argc, char** argv)
 {
+    nimbradock::os::restrict_dll_search_to_system();
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && words[0] == "--version") {
         std::cout << nimbradock::kVersion << "\n";

@@ -18,11 +18,12 @@ constexpr std::array<std::string_view, 16> kShellClasses = { "IME", "Progman", "
     "Windows.UI.Core.CoreWindow", "Shell_InputSwitchTopLevelWindow", "TopLevelWindowForOverflowXamlIsland" };
 
 // System programs whose windows pass every other test but are no applications, and the names
-// the dock itself runs under (release and development builds).
-constexpr std::array<std::string_view, 12> kExcludedExecutables
+// the dock itself runs under (release and development builds, and the console companion that
+// starts the same dock from a console).
+constexpr std::array<std::string_view, 13> kExcludedExecutables
     = { "lockapp.exe", "searchui.exe", "searchapp.exe", "searchhost.exe", "textinputhost.exe", "screenclippinghost.exe",
           "shellexperiencehost.exe", "peopleexperiencehost.exe", "startmenuexperiencehost.exe",
-          "nimbraos-taskmanager.exe", "nimbraos-task-manager.exe", "nimbradock.exe" };
+          "nimbraos-taskmanager.exe", "nimbraos-task-manager.exe", "nimbradock.exe", "nimbradock.com" };
 
 constexpr std::u16string_view kFrameWindowClass = u"ApplicationFrameWindow";
 constexpr std::u16string_view kCoreWindowClass = u"Windows.UI.Core.CoreWindow";

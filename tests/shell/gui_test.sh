@@ -167,8 +167,9 @@ start_dock bridge run1
 log=$out/run1.err
 wait_for_line "$log" '^selftest: ready'
 
+# The foreground window (the browser) shows in the free area, the others as cards.
 grep '^selftest: page text: ' "$log" | grep -F 'Simulated desktop' | grep -F 'todo.txt - Notepad' |
-    grep -Fq 'Calculator' || fail "the page never showed the demo windows and the badge"
+    grep -Fq 'Task Manager' || fail "the page never showed the demo windows and the badge"
 expect_line "$log" "selftest: storage mark before: null"
 # A frame of another origin is not loaded at all.
 expect_line "$log" "nimbradock: refused a navigation of the dock view to nimbradock://probe/frame.html"
@@ -210,8 +211,11 @@ echo "screenshot: $out/screenshot.png"
 kill -USR1 "$dock_pid"
 expect_exit_code 0
 expect_line "$log" "selftest: reply close_manager id=7399 ok=true null"
-# None of the probes' messages (ids 7001-7099) reached the dispatcher.
+# None of the probes' messages (ids 7001-7099) reached the dispatcher, and the page's first
+# first command (id 1) was accepted once: the dock page's, not that of the popup showing the same page.
 expect_no_line "$log" 'bridge: accepted .* id=70[0-9][0-9]$'
+(($(grep -c '^nimbradock: bridge: accepted [^ ]* id=1$' "$log") == 1)) ||
+    fail "the command with id 1 was accepted more than once: a popup reached the dispatcher"
 [[ -d $out/data/nimbradock ]] || fail "no data directory under XDG_DATA_HOME/nimbradock"
 
 # --- run 2: storage kept, a wrong key, foreign pages and bounces, SIGTERM -------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/version.h"
+#include "shell/page_command.h"
 #include "shell/shell_commands.h"
 
 namespace nimbradock::shell {
@@ -176,6 +177,48 @@ TEST(ShellCommands, MailAddressesReachTheOpenerWithSubjectAndBodyOnly)
     RecordingFacilities shell;
     EXPECT_FALSE(run(shell, "shell:open_url", { { "url", "mailto:?cc=a@example.com" } }));
     EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST(PageCommand, ShellNamesReachTheFacilitiesAndTheRestTheDispatcher)
+{
+    RecordingFacilities shell;
+    Executor executor;
+    Dispatcher dispatcher(executor);
+    dispatcher.bind("minimize_manager", [](const Args&) -> CommandResult { return Json("from the table"); });
+    struct Case {
+        std::string command;
+        CommandResult reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        { "shell:window_minimize", Json(nullptr), { "minimize" } },
+        { "minimize_manager", Json("from the table"), {} },
+        { "shell:no_such_thing", std::unexpected(unknown_command_error("shell:no_such_thing")), {} },
+        { "no_such_command", std::unexpected(unknown_command_error("no_such_command")), {} },
+    };
+    for (const Case& c : cases) {
+        shell.calls.clear();
+        std::optional<CommandResult> reply;
+        run_page_command(BridgeMessage { .id = 7, .command = c.command, .args = Json::object() }, dispatcher, shell,
+            [&reply](CommandResult result) { reply = std::move(result); });
+        ASSERT_TRUE(reply.has_value()) << c.command;
+        EXPECT_EQ(*reply, c.reply) << c.command;
+        EXPECT_EQ(shell.calls, c.calls) << c.command;
+    }
+}
+
+TEST(PageCommand, RefusedAddressesAreLoggedWithoutQueryOrFragment)
+{
+    const std::string long_path = "https://nimbradock.example/" + std::string(300, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "nimbradock://app/index.html?state=secret#token", "nimbradock://app/index.html" },
+        { "https://evil.example/#access_token=abc", "https://evil.example/" },
+        { "", "(no page)" },
+        { "?only=query", "(no page)" },
+        { long_path, long_path.substr(0, 200) },
+    };
+    for (const auto& [uri, shown] : cases)
+        EXPECT_EQ(address_for_log(uri), shown) << uri;
 }
 
 } // namespace

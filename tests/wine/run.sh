@@ -5,7 +5,8 @@
 #
 # Usage: run.sh SCENARIO
 # Environment:
-#   NIMBRADOCK_EXE         the Windows build's nimbradock.exe
+#   NIMBRADOCK_EXE         the Windows build's nimbradock.exe (the dock, a GUI program)
+#   NIMBRADOCK_CONSOLE     the Windows build's nimbradock.com (its console companion)
 #   NIMBRADOCK_FIXTURE     the Windows build's nimbradock_fixture.exe
 #   NIMBRADOCK_WINEPREFIX  the Wine prefix to use: absolute, and either missing, empty or made
 #                          by this script before (it is made again when its recipe changed)
@@ -22,7 +23,7 @@ scenario=${1:?usage: run.sh SCENARIO}
 script=$here/scenarios/$scenario.py
 [[ -f $script ]] || { echo "run.sh: no scenario named $scenario" >&2; exit 2; }
 
-for exe in "${NIMBRADOCK_EXE:?}" "${NIMBRADOCK_FIXTURE:?}"; do
+for exe in "${NIMBRADOCK_EXE:?}" "${NIMBRADOCK_CONSOLE:?}" "${NIMBRADOCK_FIXTURE:?}"; do
   if [[ ! -f $exe ]]; then
     echo "skipped: $exe does not exist (build the windows preset first)"
     exit "$kSkipped"

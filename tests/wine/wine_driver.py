@@ -1,5 +1,6 @@
 """What the Wine scenarios share: the fixture program with its windows open, and one
-`nimbradock.exe invoke` at a time. run.sh has set up the display and the Wine prefix."""
+`nimbradock.com invoke` at a time (the console companion: scripts read and wait on it). run.sh
+has set up the display and the Wine prefix."""
 
 import json
 import os
@@ -8,6 +9,7 @@ import subprocess
 import time
 
 NIMBRADOCK_EXE = os.environ["NIMBRADOCK_EXE"]
+NIMBRADOCK_CONSOLE = os.environ["NIMBRADOCK_CONSOLE"]
 FIXTURE_EXE = os.environ["NIMBRADOCK_FIXTURE"]
 FIXTURE_PROCESS_NAME = os.path.basename(FIXTURE_EXE)
 
@@ -58,9 +60,9 @@ class Fixture:
 
 
 def invoke(command, args=None):
-    """Runs `nimbradock.exe invoke COMMAND [ARGS_JSON]` and returns its JSON result; raises
+    """Runs `nimbradock.com invoke COMMAND [ARGS_JSON]` and returns its JSON result; raises
     with the program's error text when it exits non-zero."""
-    argv = ["wine", NIMBRADOCK_EXE, "invoke", command]
+    argv = ["wine", NIMBRADOCK_CONSOLE, "invoke", command]
     if args is not None:
         argv.append(json.dumps(args, separators=(",", ":")))
     done = subprocess.run(argv, capture_output=True, timeout=INVOKE_TIMEOUT_S)
@@ -84,9 +86,9 @@ def report(scenario, failures):
 
 
 def invoke_chain(calls, dock_window=None):
-    """Runs several commands in one `nimbradock.exe invoke` (joined by --then, so they share one
+    """Runs several commands in one `nimbradock.com invoke` (joined by --then, so they share one
     dock state), `dock_window` standing in for the dock window; returns their results."""
-    argv = ["wine", NIMBRADOCK_EXE, "invoke"]
+    argv = ["wine", NIMBRADOCK_CONSOLE, "invoke"]
     if dock_window is not None:
         argv += ["--dock-window", str(dock_window)]
     for i, (command, args) in enumerate(calls):
@@ -96,11 +98,22 @@ def invoke_chain(calls, dock_window=None):
     done = subprocess.run(argv, capture_output=True, timeout=INVOKE_TIMEOUT_S)
     if done.returncode != 0:
         raise RuntimeError(f"invoke {calls} exited {done.returncode}: {done.stderr.decode(errors='replace')}")
-    return [json.loads(line) for line in done.stdout.decode().splitlines()]
+    # A console program's lines end in CR LF under Wine.
+    return [json.loads(line) for line in done.stdout.decode().replace("\r\n", "\n").splitlines()]
 
 
 def query_window(hwnd):
     """How the system holds a window now (the fixture's query mode, window_query.h)."""
-    done = subprocess.run(["wine", FIXTURE_EXE, "--query", str(hwnd)], capture_output=True,
-                          timeout=INVOKE_TIMEOUT_S, check=True)
+    return fixture_command("--query", str(hwnd))
+
+
+def fixture_command(*args, timeout=INVOKE_TIMEOUT_S):
+    """Runs the fixture program once in one of its query modes and returns its JSON line."""
+    done = subprocess.run(["wine", FIXTURE_EXE, *args], capture_output=True, timeout=timeout, check=True)
     return json.loads(done.stdout)
+
+
+def strip_thickness(dpi, logical):
+    """The bar's strip in physical pixels: the logical thickness at the window's DPI, at least 96."""
+    scaled = int(logical * dpi / 96 + 0.5) if dpi else logical
+    return max(96, scaled)

@@ -5,8 +5,8 @@
 #include "os/io/secure_random.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/page_command.h"
 #include "shell/page_origin.h"
-#include "shell/web_address.h"
 
 namespace nimbradock::shell::gtk {
 namespace {
@@ -161,10 +161,7 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
                 self->send_reply(command, id, result);
         });
     };
-    if (is_shell_command(message->command))
-        reply(run_shell_command(message->command, message->args, m_facilities));
-    else
-        m_dispatcher.dispatch(message->command, message->args, std::move(reply));
+    run_page_command(*message, m_dispatcher, m_facilities, std::move(reply));
 }
 
 void PageChannel::refuse(std::string_view uri, std::string_view reason)

@@ -14,6 +14,7 @@
 #include "app/dock_lifecycle.h"
 #include "channel/dispatcher.h"
 #include "shell/bridge_message.h"
+#include "shell/page_command.h"
 #include "shell/serve/main_queue.h"
 #include "shell/serve/page_server.h"
 #include "shell/serve/serve.h"
@@ -152,10 +153,7 @@ void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, const Brid
         if (auto connection = from.lock())
             connection->send_text(js_literal(reply_message(id, result)));
     };
-    if (is_shell_command(message.command))
-        reply(run_shell_command(message.command, message.args, m_facilities));
-    else
-        m_dispatcher.dispatch(message.command, message.args, std::move(reply));
+    run_page_command(message, m_dispatcher, m_facilities, std::move(reply));
 }
 
 int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, std::string key, std::ostream& out)

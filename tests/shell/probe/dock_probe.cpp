@@ -196,10 +196,10 @@ void SelfTest::page_text_read(const std::optional<std::string>& text)
     if (!stable)
         say("page text: " + one_line(current));
     m_last_text = current;
-    // The bar shows the windows behind the one in front as cards.
-    const bool shows_windows = std::ranges::any_of(
-        m_titles, [&](const std::string& title) { return current.find(title) != std::string::npos; });
-    if (!(stable && shows_windows && m_kind_answered && m_when_page_ready)) {
+    const bool all_cards = m_foreground && std::ranges::all_of(m_windows, [&](const auto& window) {
+        return window.first == *m_foreground || current.find(window.second) != std::string::npos;
+    });
+    if (!(stable && all_cards && m_kind_answered && m_when_page_ready)) {
         later(kPollMs, &SelfTest::poll_page_text);
         return;
     }
@@ -223,13 +223,15 @@ void SelfTest::reply_sent(std::string_view command, const Json& id, const Comman
     if (command == "get_windows" && result && result->is_array() && !m_windows_answered) {
         m_windows_answered = true;
         for (const Json& window : *result)
-            m_titles.push_back(window.value("title", ""));
-        say("get_windows answered through the bridge with " + std::to_string(m_titles.size()) + " windows");
+            m_windows.emplace_back(window.value("hwnd", 0LL), window.value("title", ""));
+        say("get_windows answered through the bridge with " + std::to_string(m_windows.size()) + " windows");
         if (m_when_page_ready)
             later(kPollMs, &SelfTest::poll_page_text);
     }
     if (command == "shell:desktop_kind")
         m_kind_answered = true;
+    if (command == "get_foreground_app_window" && result && result->is_number_integer() && !m_foreground)
+        m_foreground = result->get<long long>();
     if (!id.is_number_integer() || id.get<long long>() < 7000)
         return;
     constexpr std::size_t kMaxPrinted = 400;

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -134,7 +135,10 @@ private:
     EventEmitter& m_events;
     ProbeWeb m_web;
 
-    std::vector<std::string> m_titles;
+    // The windows get_windows answered, by handle; the page shows each as a card except the
+    // foreground one, which it shows in the free area instead.
+    std::vector<std::pair<long long, std::string>> m_windows;
+    std::optional<long long> m_foreground;
     bool m_windows_answered = false;
     bool m_kind_answered = false;
     std::string m_last_text;

@@ -98,7 +98,7 @@ void SelfTest::attack_popup_title_read(const std::optional<std::string>& title)
     say("the attack popup is done");
     report_view_address();
     // The page still works: it renders its windows again from a fresh get_windows.
-    m_titles.clear();
+    m_windows.clear();
     m_windows_answered = false;
     wait_for_page(&SelfTest::after_bounces);
     post_from_page(7202, "get_windows", "{}");

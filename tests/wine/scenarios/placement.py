@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import Fixture, check, invoke_chain, query_window, report  # noqa: E402
+from wine_driver import Fixture, check, invoke_chain, query_window, report, strip_thickness  # noqa: E402
 
 WS_POPUP = 0x80000000
 WS_SYSMENU = 0x00080000
@@ -15,11 +15,6 @@ WS_EX_TOPMOST = 0x8
 COMPLEXREGION = 3
 
 NOTICE = [40, 300, 240, 360]
-
-
-def strip_thickness(dpi, logical):
-    scaled = int(logical * dpi / 96 + 0.5) if dpi else logical
-    return max(96, scaled)
 
 
 def main():

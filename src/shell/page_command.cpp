@@ -1,0 +1,14 @@
+#include "shell/page_command.h"
+
+namespace nimbradock::shell {
+
+void run_page_command(
+    const BridgeMessage& message, Dispatcher& dispatcher, ShellFacilities& facilities, Dispatcher::Reply reply)
+{
+    if (is_shell_command(message.command))
+        reply(run_shell_command(message.command, message.args, facilities));
+    else
+        dispatcher.dispatch(message.command, message.args, std::move(reply));
+}
+
+} // namespace nimbradock::shell
