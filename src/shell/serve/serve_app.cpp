@@ -120,10 +120,10 @@ public:
         m_context.dock.window_control = &m_facilities;
     }
 
-    int run(os::io::LoopbackAddress address, std::uint16_t port, std::string key, std::ostream& out);
+    int run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out);
 
 private:
-    void receive(const std::shared_ptr<PageConnection>& from, std::string text);
+    void receive(const std::shared_ptr<PageConnection>& from, const std::string& text);
     void run_command(const std::weak_ptr<PageConnection>& from, const BridgeMessage& message);
 
     LineLog m_log;
@@ -136,7 +136,7 @@ private:
     ServeFacilities m_facilities;
 };
 
-void ServeApp::receive(const std::shared_ptr<PageConnection>& from, std::string text)
+void ServeApp::receive(const std::shared_ptr<PageConnection>& from, const std::string& text)
 {
     auto message = parse_bridge_message(text);
     if (!message) {
@@ -156,11 +156,11 @@ void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, const Brid
     run_page_command(message, m_dispatcher, m_facilities, std::move(reply));
 }
 
-int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, std::string key, std::ostream& out)
+int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out)
 {
     auto server = PageServer::start(
         address, port, key,
-        [this](const std::shared_ptr<PageConnection>& from, std::string text) { receive(from, std::move(text)); },
+        [this](const std::shared_ptr<PageConnection>& from, const std::string& text) { receive(from, text); },
         [this](const std::string& line) { m_log(line); });
     if (!server) {
         m_log(server.error());
@@ -223,7 +223,7 @@ int run_serve(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::signal(SIGINT, nimbradock_serve_on_stop_signal);
     std::signal(SIGTERM, nimbradock_serve_on_stop_signal);
     ServeApp app(*sim, err);
-    const int code = app.run(*address, options->port, std::move(*key), out);
+    const int code = app.run(*address, options->port, *key, out);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return code;
