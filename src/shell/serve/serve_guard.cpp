@@ -1,5 +1,6 @@
 #include "shell/serve/serve_guard.h"
 
+#include <algorithm>
 #include <array>
 
 #include "browser_auth/host_check.h"
@@ -36,12 +37,13 @@ std::string page_address(os::io::LoopbackAddress address, std::uint16_t port, st
 bool is_own_origin(std::string_view origin, std::uint16_t port)
 {
     constexpr std::array<std::string_view, 3> kNames = { "127.0.0.1", "localhost", "[::1]" };
-    const std::string suffix = ":" + std::to_string(port);
-    for (std::string_view name : kNames) {
-        if (origin == "http://" + std::string(name) + suffix)
-            return true;
-    }
-    return false;
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on an inlined "literal" + std::string.
+    const std::string port_text = std::to_string(port);
+    return std::ranges::any_of(kNames, [&](std::string_view name) {
+        std::string own = "http://";
+        own.append(name).append(":").append(port_text);
+        return origin == own;
+    });
 }
 
 std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::uint16_t port, std::string_view key)
