@@ -46,9 +46,11 @@ class Serve:
         self.origin = "http://127.0.0.1:%d" % self.port
 
     def stop(self, sig=signal.SIGTERM):
+        """Ends serve with `sig`, or with None waits for an end the page asked for (serve may
+        still be shutting down when the reply arrives, slowly so under Wine)."""
         if self.process.stdout.closed:
             return self.process.returncode
-        if self.process.poll() is None:
+        if sig is not None and self.process.poll() is None:
             self.process.send_signal(sig)
         code = self.process.wait(timeout=TIMEOUT)
         self.stderr = self.process.stderr.read()
@@ -206,7 +208,7 @@ class ServeOverSockets(unittest.TestCase):
                 channel = self.channel(target, origin)
                 self.assertEqual(channel.status, "HTTP/1.1 403 Forbidden")
         self.assertEqual(self.channel().call(1, "shell:exit", {"code": 0})[1], True)
-        code = self.serve.stop()
+        code = self.serve.stop(None)
         self.assertEqual(code, 0)
         for what, _, _, reason in cases:
             self.assertIn("refused a channel request: " + reason, self.serve.stderr, what)
@@ -222,7 +224,7 @@ class ServeOverSockets(unittest.TestCase):
 
     def test_ways_out(self):
         self.assertEqual(self.channel().call(1, "shell:exit", {"code": 3})[1], True)
-        self.assertEqual(self.serve.stop(), 3)
+        self.assertEqual(self.serve.stop(None), 3)
         if not UNDER_WINE:
             other = Serve()
             self.assertEqual(other.stop(signal.SIGINT), 0)
@@ -231,7 +233,7 @@ class ServeOverSockets(unittest.TestCase):
         closing = Serve()
         channel = Channel(closing.port, "/channel?key=" + closing.key, closing.origin)
         channel.call(1, "close_manager")
-        self.assertEqual(closing.stop(), 0)
+        self.assertEqual(closing.stop(None), 0)
         channel.close()
 
 
