@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sign-in server's request reader and router, delivered in
-// arbitrary pieces, and checks what must hold for every answer.
+// arbitrary pieces, and checks what must hold for every answer: who may get the page and the
+// cookie, who may end the attempt, and that every answer is well formed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "browser_auth/constant_time.h"
 #include "browser_auth/http_request.h"
 #include "browser_auth/routes.h"
+#include "browser_auth/session_cookie.h"
 #include "browser_auth/utf8_text.h"
 
 namespace {
@@ -18,8 +21,12 @@ using nimbradock::browser_auth::ByteSource;
 using nimbradock::os::io::ReceiveResult;
 
 constexpr std::string_view kState = "0123456789abcdef0123456789abcdef";
+constexpr std::string_view kSession = "fedcba9876543210fedcba9876543210";
 constexpr std::string_view kPage = "<!doctype html><title>page</title>";
+constexpr std::string_view kPolicy = "script-src 'sha256-AAAA'; object-src 'none'";
 constexpr std::uint16_t kPort = 49152;
+// Set in the first byte: the cookie was handed out before this request.
+constexpr std::uint8_t kHandedOutBit = 0x04;
 
 // Cuts the input into pieces whose sizes come from a small generator seeded by the first byte,
 // sometimes answering "would block", and ends with a close or a time-out.
@@ -62,7 +69,24 @@ void require(bool condition)
         std::abort();
 }
 
-void check_answer(const nimbradock::browser_auth::RouteOutcome& outcome)
+bool carries_session_cookie(const nimbradock::browser_auth::RequestHead& head)
+{
+    const std::string wanted = std::string(nimbradock::browser_auth::kSessionCookieName) + "=" + std::string(kSession);
+    return std::ranges::any_of(
+        head.cookie_values, [&](const std::string& value) { return value.find(wanted) != std::string::npos; });
+}
+
+std::string_view header_value(const nimbradock::browser_auth::HttpResponse& response, std::string_view name)
+{
+    for (const auto& [header, value] : response.headers) {
+        if (header == name)
+            return value;
+    }
+    return {};
+}
+
+void check_answer(const nimbradock::browser_auth::HttpRequest& request,
+    const nimbradock::browser_auth::RouteOutcome& outcome, bool handed_out_before)
 {
     const std::string bytes = serialize_response(outcome.response);
     require(bytes.starts_with("HTTP/1.1 "));
@@ -71,12 +95,33 @@ void check_answer(const nimbradock::browser_auth::RouteOutcome& outcome)
     require(bytes.size() - head_end - 4 == outcome.response.body.size());
     const std::string length_header = "\r\nContent-Length: " + std::to_string(outcome.response.body.size()) + "\r\n";
     require(bytes.find(length_header) < head_end);
+    for (const auto& [name, value] : outcome.response.headers)
+        require(value.find_first_of("\r\n") == std::string::npos);
+
+    // The page goes only to a request that shows the state, with its policy, and the cookie
+    // only with the first one.
+    if (outcome.response.body == kPage) {
+        require(outcome.response.status == "200 OK");
+        const auto state = nimbradock::browser_auth::query_value(request.head.target, "state");
+        require(state && *state == kState);
+        require(header_value(outcome.response, "Content-Security-Policy") == kPolicy);
+        require(header_value(outcome.response, "X-Frame-Options") == "DENY");
+        const bool sets_cookie = !header_value(outcome.response, "Set-Cookie").empty();
+        require(sets_cookie == !handed_out_before);
+        require(sets_cookie || carries_session_cookie(request.head));
+    } else {
+        require(header_value(outcome.response, "Set-Cookie").empty());
+    }
     if (!outcome.message)
         return;
-    // Only a request that carries this attempt's state may end it.
+    // Only a request that carries this attempt's state and cookie may end it.
+    require(handed_out_before && carries_session_cookie(request.head));
+    require(request.head.method == "POST");
     if (const auto* payload = std::get_if<nimbradock::browser_auth::CallbackPayload>(&*outcome.message)) {
         require(payload->state == kState);
-        require(payload->id_token || payload->access_token);
+        require(nimbradock::browser_auth::is_json_content_type(request.head.content_type_values));
+        require((payload->id_token && !payload->id_token->empty())
+            || (payload->access_token && !payload->access_token->empty()));
     }
     require(outcome.response.status == "200 OK");
 }
@@ -97,7 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!request)
         return 0;
     require(request->head.content_length <= nimbradock::browser_auth::kRequestBodyLimit);
-    const nimbradock::browser_auth::AttemptIdentity attempt { kState, kPage, kPort };
-    check_answer(route_request(*request, attempt));
+    nimbradock::browser_auth::SessionCookie session { std::string(kSession) };
+    const bool handed_out_before = (data[0] & kHandedOutBit) != 0;
+    if (handed_out_before)
+        session.hand_out();
+    const nimbradock::browser_auth::AttemptIdentity attempt { kState, kPage, kPolicy, kPort, &session };
+    check_answer(*request, route_request(*request, attempt), handed_out_before);
     return 0;
 }

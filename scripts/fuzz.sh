@@ -18,8 +18,10 @@ sources=(
   fuzz/request_fuzzer.cpp
   src/browser_auth/http_request.cpp
   src/browser_auth/http_response.cpp
+  src/browser_auth/constant_time.cpp
   src/browser_auth/host_check.cpp
   src/browser_auth/routes.cpp
+  src/browser_auth/session_cookie.cpp
   src/browser_auth/sign_in_payloads.cpp
   src/browser_auth/utf8_text.cpp
 )

@@ -3,19 +3,28 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "browser_auth/result_channel.h"
+#include "browser_auth/session_cookie.h"
 
 namespace nimbradock::browser_auth {
 
 inline constexpr std::chrono::seconds kAttemptLifetime { 300 };
 inline constexpr std::chrono::milliseconds kAcceptPoll { 30 };
-inline constexpr std::chrono::milliseconds kReceiveTimeout { 3000 };
 inline constexpr std::chrono::milliseconds kResultPoll { 120 };
+// A connection has this long from its acceptance for the whole head and body, however the
+// bytes trickle in, and as long again for taking our answer.
+inline constexpr std::chrono::milliseconds kRequestDeadline { 3000 };
+inline constexpr std::chrono::milliseconds kAnswerDeadline { 3000 };
+// Connections served at once per listener. Slow clients hold a few; the page's own requests
+// still find a free one. More connections wait in the listener's queue.
+inline constexpr std::size_t kConnectionsPerListener = 8;
 
 inline constexpr std::string_view kTimeoutText = "Quá thời gian chờ đăng nhập Google trên trình duyệt.";
 
@@ -34,8 +43,15 @@ public:
 using CancelFlag = std::atomic<bool>;
 
 struct Attempt {
+    explicit Attempt(std::string session_value)
+        : session(std::move(session_value))
+    {
+    }
+
     std::string page;
+    std::string content_security_policy; // sent with the page
     std::string state;
+    SessionCookie session;
     std::uint16_t port = 0;
     std::shared_ptr<ResultChannel> channel = ResultChannel::create();
     std::atomic<bool> stop { false };

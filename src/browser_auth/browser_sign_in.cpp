@@ -6,7 +6,6 @@
 
 #include "browser_auth/sdk_bundle.h"
 #include "browser_auth/server_loop.h"
-#include "browser_auth/sign_in_page.h"
 #include "browser_auth/state_value.h"
 #include "browser_auth/waiter.h"
 #include "os/io/open_url.h"
@@ -116,9 +115,15 @@ std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(
     const auto state = make_state_value();
     if (!state)
         return std::unexpected(fixed_words_and(kProcessFailure, state.error()));
+    // The cookie's value has the state's shape and comes from the same source.
+    auto session = make_state_value();
+    if (!session)
+        return std::unexpected(fixed_words_and(kProcessFailure, session.error()));
 
-    auto attempt = std::make_shared<Attempt>();
-    attempt->page = build_sign_in_page(config, *state, m_options.sdk_script);
+    auto attempt = std::make_shared<Attempt>(std::move(*session));
+    SignInPage page = build_sign_in_page(config, *state, m_options.sdk_script);
+    attempt->page = std::move(page.html);
+    attempt->content_security_policy = std::move(page.content_security_policy);
     attempt->state = *state;
     attempt->port = *port;
     attempt->clock = m_options.clock;

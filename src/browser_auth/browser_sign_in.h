@@ -15,6 +15,7 @@
 
 #include "browser_auth/attempt.h"
 #include "browser_auth/firebase_web_config.h"
+#include "browser_auth/sign_in_page.h"
 #include "os/io/socket.h"
 
 namespace nimbradock::browser_auth {
@@ -38,7 +39,7 @@ using ListenerFactory
 struct BrowserSignInOptions {
     std::shared_ptr<const AttemptClock> clock = std::make_shared<SteadyAttemptClock>();
     ListenerFactory bind_listener = &os::io::TcpListener::bind;
-    std::string_view sdk_script; // the identity SDK inlined into the page
+    InlineScript sdk_script; // the identity SDK inlined into the page
 };
 
 // One process's sign-in: at most one attempt runs; a new one cancels the one before.

@@ -1,6 +1,7 @@
 #pragma once
-// Guards the loopback server against DNS rebinding: a page of another site whose name was
-// made to resolve to 127.0.0.1 still sends its own name in the Host header.
+// Which requests come to this server and from its own pages. A page of another site whose name
+// was made to resolve to 127.0.0.1 (DNS rebinding) still sends its own name in the Host header;
+// a page of another origin that posts here sends its origin in the Origin header.
 
 #include <cstdint>
 #include <string>
@@ -11,5 +12,9 @@ namespace nimbradock::browser_auth {
 // True when there is exactly one Host header and it names this server: "localhost",
 // "127.0.0.1" or "[::1]" (letter case aside) followed by ":" and our port.
 bool names_own_server(const std::vector<std::string>& host_values, std::uint16_t port);
+
+// True when no Origin header is present, or when every one is "http://" followed by a name of
+// this server as above. "null", the origin of sandboxed and local-file pages, is another origin.
+bool has_no_foreign_origin(const std::vector<std::string>& origin_values, std::uint16_t port);
 
 } // namespace nimbradock::browser_auth

@@ -70,6 +70,33 @@ bool receive_more(ByteSource& source, std::string& buffer, std::size_t limit)
 
 } // namespace
 
+std::optional<std::string_view> query_value(std::string_view target, std::string_view name)
+{
+    const std::size_t question = target.find('?');
+    if (question == std::string_view::npos)
+        return std::nullopt;
+    std::string_view query = target.substr(question + 1);
+    while (!query.empty()) {
+        const std::size_t end = query.find('&');
+        const std::string_view field = query.substr(0, end);
+        const std::size_t equals = field.find('=');
+        if (field.substr(0, equals) == name)
+            return equals == std::string_view::npos ? std::string_view {} : field.substr(equals + 1);
+        if (end == std::string_view::npos)
+            break;
+        query.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+bool is_json_content_type(const std::vector<std::string>& content_type_values)
+{
+    if (content_type_values.size() != 1)
+        return false;
+    const std::string_view value = content_type_values.front();
+    return equals_ignoring_ascii_case(trim_white_space(value.substr(0, value.find(';'))), "application/json");
+}
+
 std::optional<RequestHead> parse_request_head(std::string_view head_bytes)
 {
     const std::string text = to_valid_utf8(head_bytes);
@@ -96,6 +123,12 @@ std::optional<RequestHead> parse_request_head(std::string_view head_bytes)
                 head.content_length = std::min(*length, kRequestBodyLimit);
         } else if (equals_ignoring_ascii_case(name, "host")) {
             head.host_values.emplace_back(value);
+        } else if (equals_ignoring_ascii_case(name, "origin")) {
+            head.origin_values.emplace_back(value);
+        } else if (equals_ignoring_ascii_case(name, "cookie")) {
+            head.cookie_values.emplace_back(value);
+        } else if (equals_ignoring_ascii_case(name, "content-type")) {
+            head.content_type_values.emplace_back(value);
         }
     }
     return head;

@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace nimbradock::browser_auth {
 
@@ -10,10 +12,13 @@ struct HttpResponse {
     std::string_view status; // "200 OK"
     std::string_view content_type; // "application/json"
     std::string body;
+    // Further header lines, after the fixed ones (the page's policy and cookie). Names and
+    // values are our own and never carry CR or LF.
+    std::vector<std::pair<std::string_view, std::string>> headers;
 };
 
 // The bytes on the wire: status line, Content-Type, Content-Length, Cache-Control: no-store,
-// Connection: close, an empty line, the body.
+// Connection: close, the further headers, an empty line, the body.
 std::string serialize_response(const HttpResponse& response);
 
 } // namespace nimbradock::browser_auth

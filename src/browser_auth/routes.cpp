@@ -2,24 +2,53 @@
 
 #include <string>
 
+#include "browser_auth/constant_time.h"
 #include "browser_auth/host_check.h"
 
 namespace nimbradock::browser_auth {
 namespace {
 
 constexpr std::string_view kJson = "application/json";
+constexpr std::string_view kRefused = R"({"ok":false})";
 
 RouteOutcome json_answer(std::string_view status, std::string_view body)
 {
-    return { HttpResponse { status, kJson, std::string(body) }, std::nullopt };
+    return { HttpResponse { status, kJson, std::string(body), {} }, std::nullopt };
 }
 
-RouteOutcome handle_callback(std::string_view body, const AttemptIdentity& attempt)
+RouteOutcome refused()
 {
-    auto payload = decode_callback_payload(body);
+    return json_answer("403 Forbidden", kRefused);
+}
+
+RouteOutcome serve_page(const RequestHead& head, const AttemptIdentity& attempt)
+{
+    const auto state = query_value(head.target, "state");
+    if (!state || !equal_in_constant_time(*state, attempt.state))
+        return refused();
+    HttpResponse response { "200 OK", "text/html; charset=utf-8", std::string(attempt.page),
+        {
+            { "Content-Security-Policy", std::string(attempt.content_security_policy) },
+            { "X-Frame-Options", "DENY" },
+        } };
+    if (attempt.session->hand_out())
+        response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
+    else if (!attempt.session->carried_by(head.cookie_values))
+        return refused(); // another browser, or another user of this machine, that read the address
+    return { std::move(response), std::nullopt };
+}
+
+RouteOutcome handle_callback(const HttpRequest& request, const AttemptIdentity& attempt)
+{
+    if (!attempt.session->carried_by(request.head.cookie_values))
+        return refused();
+    // A form of another site can post text/plain without asking first; JSON it cannot.
+    if (!is_json_content_type(request.head.content_type_values))
+        return json_answer("415 Unsupported Media Type", kRefused);
+    auto payload = decode_callback_payload(request.body);
     if (!payload)
         return json_answer("400 Bad Request", R"({"ok":false,"error":"invalid_json"})");
-    if (payload->state != attempt.state)
+    if (!equal_in_constant_time(payload->state, attempt.state))
         return json_answer("403 Forbidden", R"({"ok":false,"error":"state_mismatch"})");
     if (!payload->id_token && !payload->access_token) {
         return json_answer("400 Bad Request", R"({"ok":false,"error":"missing_token"})");
@@ -29,11 +58,13 @@ RouteOutcome handle_callback(std::string_view body, const AttemptIdentity& attem
     return outcome;
 }
 
-RouteOutcome handle_cancel(std::string_view body, const AttemptIdentity& attempt)
+RouteOutcome handle_cancel(const HttpRequest& request, const AttemptIdentity& attempt)
 {
-    const auto payload = decode_cancel_payload(body);
-    if (!payload || payload->state != attempt.state)
-        return json_answer("400 Bad Request", R"({"ok":false})");
+    if (!attempt.session->carried_by(request.head.cookie_values))
+        return refused();
+    const auto payload = decode_cancel_payload(request.body);
+    if (!payload || !equal_in_constant_time(payload->state, attempt.state))
+        return json_answer("400 Bad Request", kRefused);
     RouteOutcome outcome = json_answer("200 OK", R"({"ok":true})");
     outcome.message = SignInMessage(std::string(kCancelledText));
     return outcome;
@@ -44,16 +75,15 @@ RouteOutcome handle_cancel(std::string_view body, const AttemptIdentity& attempt
 RouteOutcome route_request(const HttpRequest& request, const AttemptIdentity& attempt)
 {
     const RequestHead& head = request.head;
-    if (!names_own_server(head.host_values, attempt.port))
-        return json_answer("403 Forbidden", R"({"ok":false})");
-    if (head.method == "GET" && (head.path == "/" || head.path == "/index.html")) {
-        return { HttpResponse { "200 OK", "text/html; charset=utf-8", std::string(attempt.page) }, std::nullopt };
-    }
+    if (!names_own_server(head.host_values, attempt.port) || !has_no_foreign_origin(head.origin_values, attempt.port))
+        return refused();
+    if (head.method == "GET" && (head.path == "/" || head.path == "/index.html"))
+        return serve_page(head, attempt);
     if (head.method == "POST" && head.path == "/callback")
-        return handle_callback(request.body, attempt);
+        return handle_callback(request, attempt);
     if (head.method == "POST" && head.path == "/cancel")
-        return handle_cancel(request.body, attempt);
-    return { HttpResponse { "404 Not Found", "text/plain; charset=utf-8", "Not Found" }, std::nullopt };
+        return handle_cancel(request, attempt);
+    return { HttpResponse { "404 Not Found", "text/plain; charset=utf-8", "Not Found", {} }, std::nullopt };
 }
 
 } // namespace nimbradock::browser_auth

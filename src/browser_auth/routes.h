@@ -7,6 +7,7 @@
 
 #include "browser_auth/http_request.h"
 #include "browser_auth/http_response.h"
+#include "browser_auth/session_cookie.h"
 #include "browser_auth/sign_in_payloads.h"
 
 namespace nimbradock::browser_auth {
@@ -15,7 +16,9 @@ namespace nimbradock::browser_auth {
 struct AttemptIdentity {
     std::string_view state; // the attempt's state value
     std::string_view page; // the sign-in page as served
+    std::string_view content_security_policy; // sent with the page
     std::uint16_t port = 0; // the port both listeners share
+    SessionCookie* session = nullptr; // handed out with the first page, required afterwards
 };
 
 struct RouteOutcome {
@@ -24,8 +27,13 @@ struct RouteOutcome {
     std::optional<SignInMessage> message;
 };
 
-// GET / or /index.html: the page. POST /callback and POST /cancel: the page's answers.
-// Anything else: 404. A Host header that does not name this server: 403 before any of these.
+// Before any route: a Host header that does not name this server, or an Origin header that
+// names another origin, gets 403.
+// GET / or /index.html with the attempt's state in the query: the page, and with the first
+// such request the session cookie; later page loads must carry the cookie. Otherwise 403.
+// POST /callback and POST /cancel: the page's answers, each only with the session cookie (403
+// without it); the callback also only as application/json (415 otherwise).
+// Anything else: 404.
 RouteOutcome route_request(const HttpRequest& request, const AttemptIdentity& attempt);
 
 } // namespace nimbradock::browser_auth

@@ -1,5 +1,6 @@
 #pragma once
-// One listener's loop: accept, read one request, answer, close, until the attempt ends.
+// One listener's loop: accept connections and serve up to kConnectionsPerListener of them at
+// once, each on its own thread, until the attempt ends.
 
 #include <memory>
 
@@ -8,8 +9,9 @@
 
 namespace nimbradock::browser_auth {
 
-// Runs on its own thread. The listener must already be non-blocking. Dropping `sender` on
-// return tells the waiter this server is gone.
+// Runs on its own thread. The listener must already be non-blocking. Returns once every
+// connection thread it started has been joined; dropping `sender` then tells the waiter this
+// server is gone.
 void run_server(
     os::io::TcpListener listener, const std::shared_ptr<Attempt>& attempt, ResultChannel::Sender sender) noexcept;
 

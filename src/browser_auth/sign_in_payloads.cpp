@@ -31,6 +31,14 @@ std::optional<std::optional<std::string>> nullable_text(const nlohmann::json& ob
     return std::optional<std::string>(found->get<std::string>());
 }
 
+// A token is either a text with something in it, or absent.
+std::optional<std::string> token(std::optional<std::string> text)
+{
+    if (text && text->empty())
+        return std::nullopt;
+    return text;
+}
+
 nlohmann::ordered_json text_or_null(const std::optional<std::string>& value)
 {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
@@ -50,8 +58,8 @@ std::optional<CallbackPayload> decode_callback_payload(std::string_view body)
     auto display_name = nullable_text(*object, "displayName");
     if (!state || !id_token || !access_token || !email || !display_name)
         return std::nullopt;
-    return CallbackPayload { std::move(*state), std::move(*id_token), std::move(*access_token), std::move(*email),
-        std::move(*display_name) };
+    return CallbackPayload { std::move(*state), token(std::move(*id_token)), token(std::move(*access_token)),
+        std::move(*email), std::move(*display_name) };
 }
 
 std::optional<CancelPayload> decode_cancel_payload(std::string_view body)

@@ -10,7 +10,8 @@
 
 namespace nimbradock::browser_auth {
 
-// Body of POST /callback. Token and profile fields are null when missing.
+// Body of POST /callback. Token and profile fields are null when missing; an empty token
+// counts as missing too.
 struct CallbackPayload {
     std::string state;
     std::optional<std::string> id_token;

@@ -1,20 +1,29 @@
 """The browser sign-in from a terminal: `nimbradock invoke start_browser_google_auth` opens the
 sign-in address through the desktop's opener (here a stand-in browser named by $BROWSER that
-only writes the address down), and this script plays the page: it loads it, posts the tokens
-back, and checks what the command prints. A second run is cancelled from the page.
+only writes the address down), and this script plays the browser: it loads the page (checking
+that its policy allows exactly the page's inline scripts, by their SHA-256), sees requests
+without the state, the cookie, the right origin or a JSON type refused, posts the tokens back,
+and checks what the command prints, all while clients drip bytes at both listeners. A second
+run is cancelled from the page.
 
 Usage: cli_sign_in.py PROGRAM... invoke [INVOKE_OPTIONS...]
   e.g. cli_sign_in.py build/linux/src/app/nimbradock invoke --desktop sim:scenarios/demo.json
        cli_sign_in.py wine build/windows/src/app/nimbradock.exe invoke
 """
 
+import base64
+import hashlib
+import html
 import http.client
 import json
 import os
 import re
+import select
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # The first Wine program of a run also starts the Wine services: allow for that.
@@ -63,6 +72,7 @@ class SignInRun:
         for variable in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
             env.pop(variable, None)
         args = json.dumps({"config": CONFIG}, separators=(",", ":"))
+        self.cookie = None  # once the page is loaded, "nimbradock_sign_in=..."
         self.process = subprocess.Popen(
             program + ["start_browser_google_auth", args],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
@@ -84,18 +94,33 @@ class SignInRun:
         self.process.kill()
         fail("the browser was not opened")
 
-    def request(self, method, path, body=None, host=None):
+    def request(self, method, path, body=None, host=None, headers=None, with_cookie=True):
+        """Status, headers and text of one request; the cookie of the loaded page goes along."""
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        headers = {"Host": host or f"localhost:{self.port}"}
+        sent = {"Host": host or f"localhost:{self.port}"}
+        if with_cookie and self.cookie:
+            sent["Cookie"] = self.cookie
         data = None
         if body is not None:
             data = json.dumps(body).encode()
-            headers["Content-Type"] = "application/json"
-        connection.request(method, path, body=data, headers=headers)
+            sent["Content-Type"] = "application/json"
+        sent.update(headers or {})
+        connection.request(method, path, body=data, headers=sent)
         answer = connection.getresponse()
-        result = answer.status, answer.getheader("Content-Type"), answer.read().decode()
+        result = answer.status, answer.headers, answer.read().decode()
         connection.close()
         return result
+
+    def load_page(self):
+        """Loads the page as the browser does and keeps the cookie that comes with it."""
+        status, headers, page = self.request("GET", f"/?state={self.state}")
+        expect(status == 200 and headers["Content-Type"] == "text/html; charset=utf-8",
+               f"page answered {status} {headers['Content-Type']}")
+        cookie = headers["Set-Cookie"] or ""
+        expect(re.fullmatch(r"nimbradock_sign_in=[0-9a-f]{32}; Path=/; Max-Age=300; HttpOnly; SameSite=Strict",
+                            cookie), f"the page came with the cookie {cookie!r}")
+        self.cookie = cookie.split(";")[0]
+        return headers, page
 
     def finish(self):
         try:
@@ -106,26 +131,112 @@ class SignInRun:
         return self.process.returncode, out.decode().strip(), err.decode().strip()
 
 
+class Dripper(threading.Thread):
+    """Sends a request head one byte every 100 ms and never ends it; notes whether the server
+    closed the connection before `last_step` was set (the attempt closes it once it ends)."""
+
+    def __init__(self, family, address, port, last_step):
+        super().__init__(daemon=True)
+        self.last_step = last_step
+        self.closed_before_flow = False
+        self.stopping = threading.Event()
+        self.connection = socket.socket(family, socket.SOCK_STREAM)
+        self.connection.connect((address, port))
+        self.request = f"GET / HTTP/1.1\r\nHost: localhost:{port}\r\nX-Slow: ".encode()
+
+    def run(self):
+        sent = 0
+        try:
+            while not self.stopping.is_set():
+                self.connection.send(self.request[sent:sent + 1] if sent < len(self.request) else b"a")
+                sent += 1
+                readable, _, _ = select.select([self.connection], [], [], 0.1)
+                if readable and not self.connection.recv(256):
+                    break
+        except OSError:
+            pass
+        self.closed_before_flow = not self.last_step.is_set()
+        self.connection.close()
+
+    def stop(self):
+        self.stopping.set()
+        self.join(timeout=5)
+
+
+def start_drippers(port, last_step):
+    """Two per listener: IPv4, and IPv6 where the loopback has it."""
+    drippers = []
+    for family, address in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+        for _ in range(2):
+            try:
+                drippers.append(Dripper(family, address, port, last_step))
+            except OSError:
+                break  # no listener on this address
+    for dripper in drippers:
+        dripper.start()
+    return drippers
+
+
+def check_policy(headers, page):
+    """The policy allows exactly the page's inline scripts, by the digest of their text."""
+    expect(headers["X-Frame-Options"] == "DENY", "the page may be framed")
+    policy = headers["Content-Security-Policy"] or ""
+    directives = {part.split()[0]: part.split()[1:] for part in policy.split("; ") if part}
+    for directive, sources in (("object-src", ["'none'"]), ("base-uri", ["'none'"]), ("frame-ancestors", ["'none'"]),
+                               ("frame-src", [f"https://{CONFIG['authDomain']}"])):
+        expect(directives.get(directive) == sources, f"{directive} is {directives.get(directive)} in {policy!r}")
+    scripts = re.findall(r"<script(?: type=\"module\")?>(.*?)</script>", page, re.DOTALL)
+    expect(len(scripts) == 2, f"the page has {len(scripts)} inline scripts")
+    digests = sorted("'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+                     for text in scripts)
+    allowed = sorted(source for source in directives.get("script-src", []) if source.startswith("'sha256-"))
+    expect(allowed == digests, f"script-src allows {allowed}, the page's scripts are {digests}")
+    expect("https://apis.google.com" in directives["script-src"], "the provider's script host is not allowed")
+
+
 def signs_in(program, work):
     run = SignInRun(program, work)
+    last_step = threading.Event()
+    drippers = start_drippers(run.port, last_step)
+    expect(drippers, "no dripping client could connect")
 
-    status, content_type, page = run.request("GET", f"/?state={run.state}")
-    expect(status == 200 and content_type == "text/html; charset=utf-8", f"page answered {status} {content_type}")
+    status, _, body = run.request("GET", "/")
+    expect((status, body) == (403, '{"ok":false}'), f"the page without the state got {status} {body}")
+    headers, page = run.load_page()
+    check_policy(headers, page)
     expect('id="loginBtn"' in page and "Tiếp tục với Google" in page, "the page has no sign-in button")
     expect("var nimbradockAuthSdk=" in page, "the identity SDK is not inlined in the page")
-    expect(f'const authState = "{run.state}";' in page, "the page does not carry the state")
-    expect('"apiKey":"test-api-key"' in page, "the page does not carry the configuration")
+    expect(f'data-state="{run.state}"' in page, "the page does not carry the state")
+    config = re.search(r'data-config="([^"]*)"', page)
+    expect(config and json.loads(html.unescape(config.group(1))) == CONFIG, "the page does not carry the configuration")
 
-    status, _, body = run.request("POST", "/callback", {"state": run.state, "idToken": "id"},
-                                  host=f"rebound.example:{run.port}")
-    expect((status, body) == (403, '{"ok":false}'), f"a foreign Host got {status} {body}")
+    token = {"state": run.state, "idToken": "id"}
+    refused = [
+        ("the page in a second browser", ("GET", f"/?state={run.state}"), {"with_cookie": False}, 403, '{"ok":false}'),
+        ("a callback without the cookie", ("POST", "/callback", token), {"with_cookie": False}, 403, '{"ok":false}'),
+        ("a foreign Host", ("POST", "/callback", token), {"host": f"rebound.example:{run.port}"}, 403, '{"ok":false}'),
+        ("a foreign Origin", ("POST", "/callback", token), {"headers": {"Origin": "https://evil.example"}}, 403,
+         '{"ok":false}'),
+        ("a plain-text callback", ("POST", "/callback", token), {"headers": {"Content-Type": "text/plain"}}, 415,
+         '{"ok":false}'),
+        ("empty tokens", ("POST", "/callback", {"state": run.state, "idToken": "", "accessToken": ""}), {}, 400,
+         '{"ok":false,"error":"missing_token"}'),
+    ]
+    for name, request, options, want_status, want_body in refused:
+        status, _, body = run.request(*request, **options)
+        expect((status, body) == (want_status, want_body), f"{name} got {status} {body}")
 
+    last_step.set()
     status, _, body = run.request("POST", "/callback", {
         "state": run.state, "idToken": "id-token-1", "accessToken": "access-token-1",
-        "email": "ann@example.com", "displayName": "Ann"})
+        "email": "ann@example.com", "displayName": "Ann"}, headers={"Origin": f"http://localhost:{run.port}"})
     expect((status, body) == (200, '{"ok":true}'), f"the callback got {status} {body}")
 
     code, out, err = run.finish()
+    for dripper in drippers:
+        dripper.stop()
+    expect(not any(dripper.closed_before_flow for dripper in drippers),
+           "a dripping client was dropped before the last step: the sign-in waited for it")
     expect(code == 0, f"the command exited {code}: {err}")
     expect(out == '{"idToken":"id-token-1","accessToken":"access-token-1","email":"ann@example.com",'
                   '"displayName":"Ann"}', f"the command printed {out!r}")
@@ -133,6 +244,7 @@ def signs_in(program, work):
 
 def is_cancelled_from_the_page(program, work):
     run = SignInRun(program, work)
+    run.load_page()
     status, _, body = run.request("POST", "/cancel", {"state": run.state})
     expect((status, body) == (200, '{"ok":true}'), f"the cancel got {status} {body}")
     code, out, err = run.finish()

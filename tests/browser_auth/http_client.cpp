@@ -35,21 +35,37 @@ ParsedAnswer parse_answer(std::string_view answer)
     if (!answer.starts_with("HTTP/1.1 ") || head_end == std::string_view::npos)
         return parsed;
     const std::string_view head = answer.substr(0, head_end);
-    parsed.status_line = std::string(head.substr(0, head.find("\r\n")));
-    constexpr std::string_view kTypeHeader = "\r\nContent-Type: ";
-    if (const std::size_t at = head.find(kTypeHeader); at != std::string_view::npos) {
-        const std::string_view rest = head.substr(at + kTypeHeader.size());
-        parsed.content_type = std::string(rest.substr(0, rest.find("\r\n")));
+    const std::size_t status_end = head.find("\r\n");
+    parsed.status_line = std::string(head.substr(0, status_end));
+    std::string_view lines = status_end == std::string_view::npos ? std::string_view {} : head.substr(status_end + 2);
+    while (!lines.empty()) {
+        const std::size_t end = lines.find("\r\n");
+        const std::string_view line = lines.substr(0, end);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string_view::npos)
+            parsed.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        lines = end == std::string_view::npos ? std::string_view {} : lines.substr(end + 2);
     }
+    parsed.content_type = parsed.header("Content-Type");
     parsed.body = std::string(answer.substr(head_end + 4));
     return parsed;
 }
 
-std::string request(
-    std::string_view method, std::string_view target, std::uint16_t port, std::optional<std::string_view> body)
+std::string ParsedAnswer::header(std::string_view name) const
+{
+    for (const auto& [header_name, value] : headers) {
+        if (header_name == name)
+            return value;
+    }
+    return {};
+}
+
+std::string request(std::string_view method, std::string_view target, std::uint16_t port,
+    std::optional<std::string_view> body, std::string_view more_headers)
 {
     std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\n";
     text += "Host: localhost:" + std::to_string(port) + "\r\n";
+    text += more_headers;
     if (body) {
         text += "Content-Type: application/json\r\n";
         text += "Content-Length: " + std::to_string(body->size()) + "\r\n";

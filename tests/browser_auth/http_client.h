@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "os/io/socket.h"
 
@@ -22,13 +24,18 @@ std::string read_until_closed(os::io::TcpStream& stream, std::chrono::millisecon
 struct ParsedAnswer {
     std::string status_line;
     std::string content_type;
+    std::vector<std::pair<std::string, std::string>> headers; // every header line, in order
     std::string body;
+
+    // The value of the first header of that name (exact case); empty without one.
+    std::string header(std::string_view name) const;
 };
 // Splits an answer into its parts; an empty status line when it is not an HTTP answer.
 ParsedAnswer parse_answer(std::string_view answer);
 
-// A request with the Host header this server expects.
+// A request with the Host header this server expects; a body goes with Content-Type JSON and
+// its length. `more_headers` are whole header lines ("Name: value\r\n") added after Host.
 std::string request(std::string_view method, std::string_view target, std::uint16_t port,
-    std::optional<std::string_view> body = std::nullopt);
+    std::optional<std::string_view> body = std::nullopt, std::string_view more_headers = {});
 
 } // namespace nimbradock::browser_auth::testing

@@ -1,9 +1,14 @@
-// The JSON the page and the view exchange with the server, the state value and the page itself.
+// The JSON the page and the view exchange with the server, the state value, the session
+// cookie, and the page itself with its policy.
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "browser_auth/constant_time.h"
 #include "browser_auth/firebase_web_config.h"
+#include "browser_auth/page_policy.h"
+#include "browser_auth/sdk_bundle.h"
+#include "browser_auth/session_cookie.h"
 #include "browser_auth/sign_in_page.h"
 #include "browser_auth/sign_in_payloads.h"
 #include "browser_auth/state_value.h"
@@ -26,6 +31,16 @@ TEST(CallbackPayload, DecodesTextsAndNulls)
     EXPECT_EQ(payload->access_token, "at");
     EXPECT_EQ(payload->email, "a@b.c");
     EXPECT_FALSE(payload->display_name); // missing key reads as null
+}
+
+TEST(CallbackPayload, EmptyTokensCountAsMissing)
+{
+    const auto payload = decode_callback_payload(R"({"state":"s1","idToken":"","accessToken":"","email":""})");
+    ASSERT_TRUE(payload);
+    EXPECT_FALSE(payload->id_token);
+    EXPECT_FALSE(payload->access_token);
+    EXPECT_EQ(payload->email, ""); // only the tokens: the profile is passed on as it came
+    EXPECT_EQ(decode_callback_payload(R"({"state":"s1","idToken":" "})")->id_token, " ");
 }
 
 TEST(CallbackPayload, RejectsWhatIsNotThePayloadShape)
@@ -94,41 +109,165 @@ TEST(StateValue, FormatsEveryByteAsTwoDigits)
     EXPECT_EQ(format_state_value(bytes), "0a0000000000000000000000000000f0");
 }
 
-TEST(SignInPage, ScriptSafeJsonCannotCloseTheScriptElement)
+TEST(ConstantTime, EqualOnlyForTheSameText)
 {
-    const nlohmann::ordered_json value = { { "k", "</script><script>alert(1)</script><!-- & \xE2\x80\xA8" } };
-    const std::string json = script_safe_json(value);
-    EXPECT_EQ(json.find('<'), std::string::npos);
-    EXPECT_EQ(json.find('>'), std::string::npos);
-    EXPECT_EQ(nlohmann::ordered_json::parse(json), value); // the same value once parsed
+    EXPECT_TRUE(equal_in_constant_time("", ""));
+    EXPECT_TRUE(equal_in_constant_time("0123abcd", "0123abcd"));
+    EXPECT_FALSE(equal_in_constant_time("0123abcd", "0123abce"));
+    EXPECT_FALSE(equal_in_constant_time("0123abcd", "1123abcd"));
+    EXPECT_FALSE(equal_in_constant_time("0123abcd", "0123abc"));
+    EXPECT_FALSE(equal_in_constant_time("", "a"));
+}
+
+TEST(SessionCookie, HandedOutOnceThenRequiredInTheCookieHeader)
+{
+    const std::string value = "00112233445566778899aabbccddeeff";
+    SessionCookie session(value);
+    const std::vector<std::string> carrying = { "nimbradock_sign_in=" + value };
+    EXPECT_FALSE(session.carried_by(carrying)) << "not handed out yet";
+    EXPECT_TRUE(session.hand_out());
+    EXPECT_FALSE(session.hand_out()) << "only the first page load gets it";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> headers;
+        bool carried;
+    };
+    const Case cases[] = {
+        { "the cookie alone", carrying, true },
+        { "among others", { "a=1; nimbradock_sign_in=" + value + "; b=2" }, true },
+        { "in a second header", { "a=1", "nimbradock_sign_in=" + value }, true },
+        { "spaces around", { "  nimbradock_sign_in = " + value + " ;" }, true },
+        { "a stale one beside it", { "nimbradock_sign_in=0; nimbradock_sign_in=" + value }, true },
+        { "no Cookie header", {}, false },
+        { "empty header", { "" }, false },
+        { "another value", { "nimbradock_sign_in=00112233445566778899aabbccddeefe" }, false },
+        { "empty value", { "nimbradock_sign_in=" }, false },
+        { "the value under another name", { "other=" + value }, false },
+        { "a longer name", { "xnimbradock_sign_in=" + value }, false },
+        { "name letter case", { "NIMBRADOCK_SIGN_IN=" + value }, false },
+        { "the value with more after it", { "nimbradock_sign_in=" + value + "0" }, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(session.carried_by(c.headers), c.carried) << c.name;
+
+    EXPECT_EQ(session.set_cookie_header(),
+        "nimbradock_sign_in=" + value + "; Path=/; Max-Age=300; HttpOnly; SameSite=Strict");
+}
+
+TEST(PagePolicy, InlineScriptsByHashAndTheProvidersHosts)
+{
+    Sha256Digest first {};
+    Sha256Digest second {};
+    second.fill(0xFF);
+    const std::array<Sha256Digest, 2> scripts = { first, second };
+    EXPECT_EQ(content_security_policy(scripts, "demo.firebaseapp.com"),
+        "script-src 'sha256-AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=' "
+        "'sha256-//////////////////////////////////////////8=' https://apis.google.com; "
+        "connect-src 'self' https://identitytoolkit.googleapis.com https://securetoken.googleapis.com; "
+        "frame-src https://demo.firebaseapp.com; object-src 'none'; base-uri 'none'; frame-ancestors 'none'");
+}
+
+TEST(PagePolicy, AnAuthDomainThatIsNoPlainHostNameFramesNothing)
+{
+    const char* domains[] = {
+        "",
+        "demo.firebaseapp.com; script-src *",
+        "demo.firebaseapp.com 'unsafe-inline'",
+        "demo.firebaseapp.com,https://evil.example",
+        "https://demo.firebaseapp.com",
+        "demo.firebaseapp.com/path",
+        "demo.firebaseapp.com:443",
+        "*.firebaseapp.com",
+        ".firebaseapp.com",
+        "demo..firebaseapp.com",
+        "demo.firebaseapp.com.",
+        "demo.firebaseapp.com\r\nSet-Cookie: x=1",
+        "b\xC3\xBC"
+        "cher.example",
+    };
+    for (const char* domain : domains) {
+        const std::string policy = content_security_policy({}, domain);
+        EXPECT_NE(policy.find("; frame-src 'none'; "), std::string::npos) << domain;
+    }
+    EXPECT_TRUE(is_plain_host_name("sign-in.example-project.web.app"));
+    EXPECT_TRUE(is_plain_host_name(std::string(63, 'a') + ".example"));
+    EXPECT_FALSE(is_plain_host_name(std::string(64, 'a') + ".example"));
+    EXPECT_FALSE(is_plain_host_name(std::string(250, 'a') + ".com"));
+}
+
+TEST(SignInPage, AttributeTextCannotLeaveItsAttribute)
+{
+    const std::string text = R"("><script>alert('x')</script>&amp; <!--)";
+    const std::string safe = html_attribute_text(text);
+    for (const char c : { '"', '\'', '<', '>' })
+        EXPECT_EQ(safe.find(c), std::string::npos) << c;
+    EXPECT_EQ(safe, "&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;amp; &lt;!--");
 }
 
 TEST(SignInPage, InsertsConfigStateAndSdk)
 {
     FirebaseWebConfig config = sample_config();
-    config.app_id = "</script>";
-    const std::string page = build_sign_in_page(config, "0123456789abcdef0123456789abcdef", "/*the sdk*/");
+    config.app_id = "\"></body><script>";
+    const SignInPage page = build_sign_in_page(config, "0123456789abcdef0123456789abcdef", { "/*the sdk*/", {} });
 
-    EXPECT_NE(page.find("<script>/*the sdk*/</script>"), std::string::npos);
-    EXPECT_NE(page.find(R"(const firebaseConfig = {"apiKey":"key-1","authDomain":"demo.firebaseapp.com",)"
-                        R"("projectId":"demo","storageBucket":"demo.appspot.com","messagingSenderId":"1234",)"
-                        R"("appId":"\u003c/script\u003e"};)"),
+    EXPECT_NE(page.html.find("<script>/*the sdk*/</script>"), std::string::npos);
+    EXPECT_NE(
+        page.html.find(
+            R"(data-config="{&quot;apiKey&quot;:&quot;key-1&quot;,)"
+            R"(&quot;authDomain&quot;:&quot;demo.firebaseapp.com&quot;,&quot;projectId&quot;:&quot;demo&quot;,)"
+            R"(&quot;storageBucket&quot;:&quot;demo.appspot.com&quot;,&quot;messagingSenderId&quot;:&quot;1234&quot;,)"
+            R"(&quot;appId&quot;:&quot;\&quot;&gt;&lt;/body&gt;&lt;script&gt;&quot;}")"),
         std::string::npos);
-    EXPECT_NE(page.find(R"(const authState = "0123456789abcdef0123456789abcdef";)"), std::string::npos);
-    EXPECT_EQ(page.find("@@"), std::string::npos);
-    // Exactly the two script elements of the template: the inserted config closed none.
+    EXPECT_NE(page.html.find(R"(data-state="0123456789abcdef0123456789abcdef")"), std::string::npos);
+    EXPECT_NE(page.html.find("<style>* { box-sizing: border-box; }"), std::string::npos);
+    EXPECT_EQ(page.html.find("@@"), std::string::npos);
+    // Exactly the two script elements of the template: the inserted config opened and closed none.
+    std::size_t openings = 0;
+    for (std::size_t at = page.html.find("<script"); at != std::string::npos; at = page.html.find("<script", at + 1))
+        ++openings;
     std::size_t closings = 0;
-    for (std::size_t at = page.find("</script>"); at != std::string::npos; at = page.find("</script>", at + 1))
+    for (std::size_t at = page.html.find("</script>"); at != std::string::npos;
+         at = page.html.find("</script>", at + 1))
         ++closings;
+    EXPECT_EQ(openings, 2u);
     EXPECT_EQ(closings, 2u);
-    // Nothing is fetched from elsewhere at run time.
-    EXPECT_EQ(page.find("https://"), std::string::npos);
-    EXPECT_EQ(page.find(" src="), std::string::npos);
+    // The page names no other address: the SDK reaches the provider only once the sign-in starts.
+    EXPECT_EQ(page.html.find("https://"), std::string::npos);
+    EXPECT_EQ(page.html.find(" src="), std::string::npos);
+    EXPECT_NE(page.content_security_policy.find("frame-src https://demo.firebaseapp.com;"), std::string::npos);
+}
+
+// The policy allows the inline scripts by digests taken when the program is built, so the
+// scripts must be the same bytes for every attempt, and bytes the browser hashes as they are.
+TEST(SignInPage, ItsScriptsAreTheSameForEveryAttempt)
+{
+    const auto module_script = [](const std::string& html) {
+        const std::string open = "<script type=\"module\">";
+        const std::size_t begin = html.find(open) + open.size();
+        return html.substr(begin, html.find("</script>", begin) - begin);
+    };
+    FirebaseWebConfig other = sample_config();
+    other.api_key = "another-key";
+    const InlineScript sdk = embedded_sdk_script();
+    const SignInPage first = build_sign_in_page(sample_config(), "0123456789abcdef0123456789abcdef", sdk);
+    const SignInPage second = build_sign_in_page(other, "fedcba9876543210fedcba9876543210", sdk);
+
+    const std::string script = module_script(first.html);
+    EXPECT_EQ(script, module_script(second.html));
+    EXPECT_NE(script.find("document.body.dataset"), std::string::npos);
+    EXPECT_EQ(first.content_security_policy, second.content_security_policy);
+    EXPECT_NE(first.html.find("<script>" + std::string(sdk.text) + "</script>"), std::string::npos);
+    EXPECT_NE(sdk.text.find("nimbradockAuthSdk"), std::string::npos);
+    for (const std::string_view text : { std::string_view(script), sdk.text }) {
+        EXPECT_EQ(text.find('\r'), std::string_view::npos);
+        EXPECT_EQ(text.find('\0'), std::string_view::npos);
+    }
 }
 
 TEST(SignInPage, CarriesItsElementsAndTexts)
 {
-    const std::string page = build_sign_in_page(sample_config(), "s", "");
+    const std::string page = build_sign_in_page(sample_config(), "s", {}).html;
     const char* expected[] = {
         "<html lang=\"vi\">",
         "<title>Đăng nhập Google · NimbraDock</title>",

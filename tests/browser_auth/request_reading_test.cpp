@@ -1,4 +1,5 @@
-// Reading requests as the sign-in server does: the head, Content-Length, Host and the body limits.
+// Reading requests as the sign-in server does: the head, Content-Length, Host, Origin, Cookie,
+// Content-Type, the query and the body limits.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -110,6 +111,57 @@ TEST(RequestHead, CollectsEveryHostHeaderTrimmed)
     EXPECT_EQ(head->host_values, (std::vector<std::string> { "localhost:5000", "evil.example" }));
 }
 
+TEST(RequestHead, CollectsOriginCookieAndContentTypeHeaders)
+{
+    const auto head = parse_request_head("POST /callback HTTP/1.1\r\nORIGIN: http://localhost:5 \r\n"
+                                         "cookie: a=1; b=2\r\nCookie:c=3\r\ncontent-type:  application/json\r\n"
+                                         "Origin: null");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->origin_values, (std::vector<std::string> { "http://localhost:5", "null" }));
+    EXPECT_EQ(head->cookie_values, (std::vector<std::string> { "a=1; b=2", "c=3" }));
+    EXPECT_EQ(head->content_type_values, (std::vector<std::string> { "application/json" }));
+}
+
+TEST(RequestHead, QueryValueIsTheFirstFieldOfThatName)
+{
+    struct Case {
+        std::string_view target;
+        std::optional<std::string_view> state;
+    };
+    const Case cases[] = {
+        { "/?state=abc", "abc" }, { "/?x=1&state=abc&y=2", "abc" }, { "/?state=abc&state=def", "abc" },
+        { "/?state=", "" }, { "/?state", "" }, { "/?states=abc", std::nullopt }, { "/?xstate=abc", std::nullopt },
+        { "/state=abc", std::nullopt }, { "/", std::nullopt },
+        { "/?a?state=abc", std::nullopt }, // only the first "?" starts the query
+        { "/?state=a%62c", "a%62c" }, // as sent: the state never needs escapes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(query_value(c.target, "state"), c.state) << c.target;
+}
+
+TEST(RequestHead, JsonContentTypeAllowsParametersOnly)
+{
+    struct Case {
+        std::vector<std::string> values;
+        bool json;
+    };
+    const Case cases[] = {
+        { { "application/json" }, true },
+        { { "Application/JSON" }, true },
+        { { "application/json; charset=utf-8" }, true },
+        { { "application/json ;charset=UTF-8" }, true },
+        { { "text/plain" }, false },
+        { { "text/plain; x=application/json" }, false },
+        { { "application/jsonx" }, false },
+        { { "application/json-patch+json" }, false },
+        { { "" }, false },
+        { {}, false },
+        { { "application/json", "text/plain" }, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_json_content_type(c.values), c.json) << (c.values.empty() ? "(none)" : c.values.front());
+}
+
 TEST(ReadRequest, HeadArrivingInPiecesWithRetriesIsAssembled)
 {
     ScriptedSource source;
@@ -209,6 +261,34 @@ TEST(HostCheck, OnlyThisServerByNameAndPort)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(names_own_server(c.hosts, 5123), c.accepted) << (c.hosts.empty() ? "(none)" : c.hosts.front());
+    }
+}
+
+TEST(HostCheck, OriginAbsentOrThisServerOnly)
+{
+    struct Case {
+        std::vector<std::string> origins;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { {}, true },
+        { { "http://localhost:5123" }, true },
+        { { "http://127.0.0.1:5123" }, true },
+        { { "http://[::1]:5123" }, true },
+        { { "http://localhost:5123", "http://127.0.0.1:5123" }, true },
+        { { "null" }, false },
+        { { "" }, false },
+        { { "https://localhost:5123" }, false },
+        { { "http://localhost:5124" }, false },
+        { { "http://localhost" }, false },
+        { { "http://evil.example:5123" }, false },
+        { { "http://localhost:5123/" }, false },
+        { { "localhost:5123" }, false },
+        { { "http://localhost:5123", "https://evil.example" }, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(has_no_foreign_origin(c.origins, 5123), c.accepted)
+            << (c.origins.empty() ? "(none)" : c.origins.back());
     }
 }
 

@@ -1,180 +1,26 @@
-// A whole sign-in attempt over real loopback sockets: the routes, the answers, the ways an
-// attempt ends, and the requests that must leave it running.
-#include <atomic>
-#include <condition_variable>
+// A whole sign-in attempt over real loopback sockets: the routes, the answers, who may load the
+// page and answer for the attempt, the ways an attempt ends, and the requests that must leave
+// it running.
 #include <future>
-#include <mutex>
 #include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "browser_auth/browser_sign_in.h"
-#include "http_client.h"
+#include "sign_in_fixture.h"
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::browser_auth::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using os::io::LoopbackAddress;
-using testing::http_exchange;
-using testing::parse_answer;
-using testing::request;
-
-using SignInOutcome = std::expected<nlohmann::ordered_json, std::string>;
-
-// Generous bounds: they only keep a broken build from hanging, they measure nothing.
-constexpr auto kOutcomeWait = 10s;
-
-class ShiftedClock final : public AttemptClock {
-public:
-    std::chrono::steady_clock::time_point now() const noexcept override
-    {
-        return std::chrono::steady_clock::now() + m_shift.load();
-    }
-    void advance(std::chrono::seconds by) { m_shift = m_shift.load() + by; }
-
-private:
-    std::atomic<std::chrono::steady_clock::duration> m_shift {};
-};
-
-// Records the addresses it is asked to open, or fails like a missing browser.
-class RecordingOpener final : public UrlOpener {
-public:
-    void fail_with(std::string failure) { m_failure = std::move(failure); }
-
-    std::expected<void, std::string> open(const std::string& url) override
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_urls.push_back(url);
-        }
-        m_opened.notify_all();
-        if (m_failure)
-            return std::unexpected(*m_failure);
-        return {};
-    }
-
-    std::size_t opened_count()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_urls.size();
-    }
-
-    // The address of the `index`-th opening, once it happened.
-    std::string wait_for_url(std::size_t index = 0)
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_opened.wait_for(lock, kOutcomeWait, [&] { return m_urls.size() > index; }))
-            return {};
-        return m_urls[index];
-    }
-
-private:
-    std::optional<std::string> m_failure;
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    std::vector<std::string> m_urls;
-};
-
-struct OpenedPage {
-    std::uint16_t port = 0;
-    std::string state;
-};
-
-OpenedPage parse_url(const std::string& url)
-{
-    static const std::regex kAddress(R"(^http://localhost:(\d+)/\?state=([0-9a-f]{32})$)");
-    std::smatch match;
-    if (!std::regex_match(url, match, kAddress))
-        return {};
-    return { static_cast<std::uint16_t>(std::stoi(match[1].str())), match[2].str() };
-}
-
-struct RunningAttempt {
-    OpenedPage page;
-    std::shared_future<SignInOutcome> outcome;
-};
-
-class SignInServerTest : public ::testing::Test {
-protected:
-    // Starts an attempt on its own thread, as the command's worker would, and waits until the
-    // browser would have been opened. The page's address tells the port and the state.
-    RunningAttempt start_attempt()
-    {
-        const std::size_t index = m_opener.opened_count();
-        RunningAttempt attempt;
-        attempt.outcome = std::async(std::launch::async, [this] { return m_sign_in->start(config(), m_opener); });
-        m_started.push_back(attempt.outcome);
-        attempt.page = parse_url(m_opener.wait_for_url(index));
-        EXPECT_NE(attempt.page.port, 0) << "not a sign-in address: " << m_opener.wait_for_url(index);
-        return attempt;
-    }
-
-    // Ends every attempt a test left running, even one the dock can no longer reach, before the
-    // fixture waits for the attempts' threads.
-    void TearDown() override
-    {
-        m_clock->advance(kAttemptLifetime + 1s);
-        for (const auto& outcome : m_started)
-            outcome.wait();
-    }
-
-    void cancel_from_the_dock(std::shared_future<SignInOutcome>& outcome)
-    {
-        m_sign_in->cancel();
-        EXPECT_EQ(error_of(outcome), "cancelled");
-    }
-
-    static FirebaseWebConfig config()
-    {
-        return { "key", "demo.firebaseapp.com", "demo", "demo.appspot.com", "42", "1:42:web:1" };
-    }
-
-    static SignInOutcome outcome_of(const std::shared_future<SignInOutcome>& outcome)
-    {
-        if (outcome.wait_for(kOutcomeWait) != std::future_status::ready)
-            return std::unexpected("(still running)");
-        return outcome.get();
-    }
-
-    // The error text of an attempt, or a note that it succeeded.
-    static std::string error_of(const std::shared_future<SignInOutcome>& outcome)
-    {
-        const SignInOutcome result = outcome_of(outcome);
-        return result ? "(succeeded: " + result->dump() + ")" : result.error();
-    }
-
-    static std::string callback_body(const std::string& state, std::string_view tokens)
-    {
-        return R"({"state":")" + state + R"(",)" + std::string(tokens) + "}";
-    }
-
-    // True once nothing listens on the port any more.
-    static bool listener_gone(std::uint16_t port)
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (!os::io::TcpStream::connect(LoopbackAddress::Ipv4, port))
-                return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    RecordingOpener m_opener;
-    std::vector<std::shared_future<SignInOutcome>> m_started;
-    std::shared_ptr<ShiftedClock> m_clock = std::make_shared<ShiftedClock>();
-    ListenerFactory m_bind = &os::io::TcpListener::bind;
-    std::unique_ptr<BrowserSignIn> m_sign_in = std::make_unique<BrowserSignIn>(BrowserSignInOptions { .clock = m_clock,
-        .bind_listener = [this](auto address, auto port) { return m_bind(address, port); },
-        .sdk_script = "/*sdk*/" });
-};
 
 TEST_F(SignInServerTest, AnswersExactBytes)
 {
     auto [page, outcome] = start_attempt();
+    load_page(page);
 
-    EXPECT_EQ(http_exchange(page.port, request("POST", "/callback", page.port, "nope")),
+    EXPECT_EQ(http_exchange(page.port, request("POST", "/callback", page.port, "nope", page.cookie_line())),
         "HTTP/1.1 400 Bad Request\r\n"
         "Content-Type: application/json\r\n"
         "Content-Length: 35\r\n"
@@ -193,58 +39,140 @@ TEST_F(SignInServerTest, AnswersExactBytes)
     cancel_from_the_dock(outcome);
 }
 
+// The first load of the page with the attempt's state hands out the cookie, with the page's
+// policy; the page names nothing else that could run.
+TEST_F(SignInServerTest, PageComesWithItsPolicyAndTheCookieOnce)
+{
+    auto [page, outcome] = start_attempt();
+    const auto first
+        = parse_answer(http_exchange(page.port, request("GET", page.address_target(), page.port)).value_or(""));
+    ASSERT_EQ(first.status_line, "HTTP/1.1 200 OK");
+    EXPECT_EQ(first.header("X-Frame-Options"), "DENY");
+    const std::string policy = first.header("Content-Security-Policy");
+    EXPECT_TRUE(policy.starts_with("script-src 'sha256-")) << policy;
+    EXPECT_NE(policy.find(" https://apis.google.com; connect-src 'self' "), std::string::npos) << policy;
+    EXPECT_NE(policy.find("; frame-src https://demo.firebaseapp.com; "), std::string::npos) << policy;
+    EXPECT_TRUE(policy.ends_with("object-src 'none'; base-uri 'none'; frame-ancestors 'none'")) << policy;
+    const std::string set_cookie = first.header("Set-Cookie");
+    EXPECT_TRUE(std::regex_match(
+        set_cookie, std::regex("nimbradock_sign_in=[0-9a-f]{32}; Path=/; Max-Age=300; HttpOnly; SameSite=Strict")))
+        << set_cookie;
+    EXPECT_EQ(set_cookie.find(page.state), std::string::npos) << "the cookie is a second secret, not the state";
+
+    page.cookie = set_cookie.substr(0, set_cookie.find(';'));
+    const auto reload = parse_answer(
+        http_exchange(page.port, request("GET", page.address_target(), page.port, std::nullopt, page.cookie_line()))
+            .value_or(""));
+    EXPECT_EQ(reload.status_line, "HTTP/1.1 200 OK");
+    EXPECT_EQ(reload.header("Set-Cookie"), "");
+    EXPECT_EQ(reload.header("Content-Security-Policy"), policy);
+    cancel_from_the_dock(outcome);
+}
+
 // Every request here gets its answer and leaves the attempt running; the attempt then still
 // accepts the page's real callback.
 TEST_F(SignInServerTest, RequestsThatLeaveTheAttemptRunning)
 {
     auto [page, outcome] = start_attempt();
+    load_page(page);
     const std::string host = "Host: localhost:" + std::to_string(page.port) + "\r\n";
+    const std::string cookie = page.cookie_line();
     const std::string wrong_state = std::string(32, '0');
     const std::string good_callback = callback_body(page.state, R"("idToken":"t")");
+    const std::string json_lines
+        = "Content-Type: application/json\r\nContent-Length: " + std::to_string(good_callback.size()) + "\r\n";
+    constexpr std::string_view kRefused = R"({"ok":false})";
 
     struct Case {
         std::string name;
         std::string request;
         std::string status_line;
         std::string content_type;
-        std::string body; // empty: only checked not to be empty (the page)
+        std::string body; // empty: the page, checked by its parts
     };
     const Case cases[] = {
-        { "root with a query serves the page", request("GET", "/?state=whatever&x=1", page.port), "HTTP/1.1 200 OK",
+        { "the page again with the cookie", request("GET", page.address_target() + "&x=1", page.port, {}, cookie),
+            "HTTP/1.1 200 OK", "text/html; charset=utf-8", "" },
+        { "index.html with the state and the cookie",
+            request("GET", "/index.html?state=" + page.state, page.port, {}, cookie), "HTTP/1.1 200 OK",
             "text/html; charset=utf-8", "" },
-        { "index.html serves the page", request("GET", "/index.html", page.port), "HTTP/1.1 200 OK",
-            "text/html; charset=utf-8", "" },
-        { "callback that is not JSON", request("POST", "/callback", page.port, "{state:"), "HTTP/1.1 400 Bad Request",
-            "application/json", R"({"ok":false,"error":"invalid_json"})" },
+        { "the page without a state", request("GET", "/", page.port, {}, cookie), "HTTP/1.1 403 Forbidden",
+            "application/json", std::string(kRefused) },
+        { "the page with a wrong state", request("GET", "/?state=" + wrong_state, page.port, {}, cookie),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "the page with the state under another name", request("GET", "/?x=" + page.state, page.port, {}, cookie),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "the page with a longer state", request("GET", page.address_target() + "0", page.port, {}, cookie),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "the page in another browser that read the address", request("GET", page.address_target(), page.port),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback without the cookie", request("POST", "/callback", page.port, good_callback),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback with another cookie",
+            request("POST", "/callback", page.port, good_callback,
+                "Cookie: nimbradock_sign_in=00000000000000000000000000000000\r\n"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback from another origin",
+            request("POST", "/callback", page.port, good_callback, cookie + "Origin: https://evil.example\r\n"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback from a sandboxed or local page",
+            request("POST", "/callback", page.port, good_callback, cookie + "Origin: null\r\n"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback from this server on another port",
+            request("POST", "/callback", page.port, good_callback,
+                cookie + "Origin: http://localhost:" + std::to_string(page.port + 1) + "\r\n"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "the page loaded from another origin",
+            request("GET", page.address_target(), page.port, {}, cookie + "Origin: https://evil.example\r\n"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "callback as plain text",
+            "POST /callback HTTP/1.1\r\n" + host + cookie + "Content-Type: text/plain\r\nContent-Length: "
+                + std::to_string(good_callback.size()) + "\r\n\r\n" + good_callback,
+            "HTTP/1.1 415 Unsupported Media Type", "application/json", std::string(kRefused) },
+        { "callback without a content type",
+            "POST /callback HTTP/1.1\r\n" + host + cookie + "Content-Length: " + std::to_string(good_callback.size())
+                + "\r\n\r\n" + good_callback,
+            "HTTP/1.1 415 Unsupported Media Type", "application/json", std::string(kRefused) },
+        { "callback that is not JSON", request("POST", "/callback", page.port, "{state:", cookie),
+            "HTTP/1.1 400 Bad Request", "application/json", R"({"ok":false,"error":"invalid_json"})" },
         { "callback with a wrong state",
-            request("POST", "/callback", page.port, callback_body(wrong_state, R"("idToken":"t")")),
+            request("POST", "/callback", page.port, callback_body(wrong_state, R"("idToken":"t")"), cookie),
             "HTTP/1.1 403 Forbidden", "application/json", R"({"ok":false,"error":"state_mismatch"})" },
         { "callback with both tokens null",
-            request("POST", "/callback", page.port, callback_body(page.state, R"("idToken":null,"accessToken":null)")),
+            request("POST", "/callback", page.port, callback_body(page.state, R"("idToken":null,"accessToken":null)"),
+                cookie),
+            "HTTP/1.1 400 Bad Request", "application/json", R"({"ok":false,"error":"missing_token"})" },
+        { "callback with both tokens empty",
+            request(
+                "POST", "/callback", page.port, callback_body(page.state, R"("idToken":"","accessToken":"")"), cookie),
             "HTTP/1.1 400 Bad Request", "application/json", R"({"ok":false,"error":"missing_token"})" },
         { "callback without Content-Length has an empty body",
-            "POST /callback HTTP/1.1\r\n" + host + "\r\n" + good_callback, "HTTP/1.1 400 Bad Request",
-            "application/json", R"({"ok":false,"error":"invalid_json"})" },
-        { "cancel with a wrong state", request("POST", "/cancel", page.port, R"({"state":")" + wrong_state + R"("})"),
-            "HTTP/1.1 400 Bad Request", "application/json", R"({"ok":false})" },
-        { "cancel that is not JSON", request("POST", "/cancel", page.port, "]"), "HTTP/1.1 400 Bad Request",
-            "application/json", R"({"ok":false})" },
-        { "GET of the callback", request("GET", "/callback", page.port), "HTTP/1.1 404 Not Found",
+            "POST /callback HTTP/1.1\r\n" + host + cookie + "Content-Type: application/json\r\n\r\n" + good_callback,
+            "HTTP/1.1 400 Bad Request", "application/json", R"({"ok":false,"error":"invalid_json"})" },
+        { "cancel without the cookie", request("POST", "/cancel", page.port, R"({"state":")" + page.state + R"("})"),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "cancel with a wrong state",
+            request("POST", "/cancel", page.port, R"({"state":")" + wrong_state + R"("})", cookie),
+            "HTTP/1.1 400 Bad Request", "application/json", std::string(kRefused) },
+        { "cancel that is not JSON", request("POST", "/cancel", page.port, "]", cookie), "HTTP/1.1 400 Bad Request",
+            "application/json", std::string(kRefused) },
+        { "GET of the callback", request("GET", "/callback", page.port, {}, cookie), "HTTP/1.1 404 Not Found",
             "text/plain; charset=utf-8", "Not Found" },
-        { "HEAD of the root", request("HEAD", "/", page.port), "HTTP/1.1 404 Not Found", "text/plain; charset=utf-8",
-            "Not Found" },
-        { "lower-case method", request("get", "/", page.port), "HTTP/1.1 404 Not Found", "text/plain; charset=utf-8",
-            "Not Found" },
-        { "lower-case post of a good callback", request("post", "/callback", page.port, good_callback),
+        { "HEAD of the root", request("HEAD", page.address_target(), page.port, {}, cookie), "HTTP/1.1 404 Not Found",
+            "text/plain; charset=utf-8", "Not Found" },
+        { "lower-case method", request("get", page.address_target(), page.port, {}, cookie), "HTTP/1.1 404 Not Found",
+            "text/plain; charset=utf-8", "Not Found" },
+        { "lower-case post of a good callback", request("post", "/callback", page.port, good_callback, cookie),
             "HTTP/1.1 404 Not Found", "text/plain; charset=utf-8", "Not Found" },
         { "another site's name for this address",
-            "GET / HTTP/1.1\r\nHost: rebound.example:" + std::to_string(page.port) + "\r\n\r\n",
-            "HTTP/1.1 403 Forbidden", "application/json", R"({"ok":false})" },
+            "GET " + page.address_target() + " HTTP/1.1\r\nHost: rebound.example:" + std::to_string(page.port)
+                + "\r\n\r\n",
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
         { "another site posting the right callback",
-            "POST /callback HTTP/1.1\r\nHost: rebound.example\r\nContent-Length: "
-                + std::to_string(good_callback.size()) + "\r\n\r\n" + good_callback,
-            "HTTP/1.1 403 Forbidden", "application/json", R"({"ok":false})" },
-        { "no Host header", "GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden", "application/json", R"({"ok":false})" },
+            "POST /callback HTTP/1.1\r\nHost: rebound.example\r\n" + cookie + json_lines + "\r\n" + good_callback,
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "no Host header", "GET " + page.address_target() + " HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden",
+            "application/json", std::string(kRefused) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,15 +183,19 @@ TEST_F(SignInServerTest, RequestsThatLeaveTheAttemptRunning)
         EXPECT_EQ(parsed.content_type, c.content_type);
         if (c.body.empty()) {
             EXPECT_NE(parsed.body.find("<script>/*sdk*/</script>"), std::string::npos);
-            EXPECT_NE(parsed.body.find('"' + page.state + '"'), std::string::npos);
+            EXPECT_NE(parsed.body.find("data-state=\"" + page.state + '"'), std::string::npos);
         } else {
             EXPECT_EQ(parsed.body, c.body);
         }
         EXPECT_EQ(outcome.wait_for(0ms), std::future_status::timeout) << "the attempt ended";
     }
 
+    // The page's own request, as a browser sends it: its origin and a charset with the type.
+    const std::string body = callback_body(page.state, R"("idToken":"id","email":"a@b.c")");
     const auto answer = http_exchange(page.port,
-        request("POST", "/callback", page.port, callback_body(page.state, R"("idToken":"id","email":"a@b.c")")));
+        "POST /callback HTTP/1.1\r\n" + host + cookie + "Origin: http://localhost:" + std::to_string(page.port)
+            + "\r\nContent-Type: application/json;charset=UTF-8\r\nContent-Length: " + std::to_string(body.size())
+            + "\r\n\r\n" + body);
     EXPECT_EQ(parse_answer(answer.value_or("")).body, R"({"ok":true})");
     const auto result = outcome_of(outcome);
     ASSERT_TRUE(result) << result.error();
@@ -274,9 +206,10 @@ TEST_F(SignInServerTest, RequestsThatLeaveTheAttemptRunning)
 TEST_F(SignInServerTest, CallbackWithOnlyAnAccessTokenSucceeds)
 {
     auto [page, outcome] = start_attempt();
+    load_page(page);
     const auto answer = http_exchange(page.port,
-        request(
-            "POST", "/callback", page.port, callback_body(page.state, R"("accessToken":"at","displayName":"Ann")")));
+        request("POST", "/callback", page.port,
+            callback_body(page.state, R"("idToken":"","accessToken":"at","displayName":"Ann")"), page.cookie_line()));
     EXPECT_EQ(parse_answer(answer.value_or("")).status_line, "HTTP/1.1 200 OK");
     const auto result = outcome_of(outcome);
     ASSERT_TRUE(result) << result.error();
@@ -286,8 +219,9 @@ TEST_F(SignInServerTest, CallbackWithOnlyAnAccessTokenSucceeds)
 TEST_F(SignInServerTest, CancelFromThePageEndsTheAttempt)
 {
     auto [page, outcome] = start_attempt();
-    const auto answer
-        = http_exchange(page.port, request("POST", "/cancel", page.port, R"({"state":")" + page.state + R"("})"));
+    load_page(page);
+    const auto answer = http_exchange(
+        page.port, request("POST", "/cancel", page.port, R"({"state":")" + page.state + R"("})", page.cookie_line()));
     const auto parsed = parse_answer(answer.value_or(""));
     EXPECT_EQ(parsed.status_line, "HTTP/1.1 200 OK");
     EXPECT_EQ(parsed.body, R"({"ok":true})");
@@ -316,7 +250,7 @@ TEST_F(SignInServerTest, ASecondStartCancelsTheFirstAndStaysCancellable)
     EXPECT_EQ(error_of(first.outcome), "cancelled");
     EXPECT_NE(first.page.state, second.page.state);
 
-    const auto answer = http_exchange(second.page.port, request("GET", "/", second.page.port));
+    const auto answer = http_exchange(second.page.port, request("GET", second.page.address_target(), second.page.port));
     EXPECT_EQ(parse_answer(answer.value_or("")).status_line, "HTTP/1.1 200 OK");
     cancel_from_the_dock(second.outcome);
 }
@@ -324,6 +258,7 @@ TEST_F(SignInServerTest, ASecondStartCancelsTheFirstAndStaysCancellable)
 TEST_F(SignInServerTest, BodyBeyond65536BytesIsNotRead)
 {
     auto [page, outcome] = start_attempt();
+    load_page(page);
     // A valid callback padded to exactly the body limit, then bytes that would break the JSON.
     std::string body = callback_body(page.state, R"("idToken":"t")");
     body.append(65536 - body.size(), ' ');
@@ -331,28 +266,10 @@ TEST_F(SignInServerTest, BodyBeyond65536BytesIsNotRead)
     auto stream = os::io::TcpStream::connect(LoopbackAddress::Ipv4, page.port);
     ASSERT_TRUE(stream);
     // Only the command's outcome is checked: the server may reset the connection while unread bytes remain.
-    stream->send_all(request("POST", "/callback", page.port, body));
+    stream->send_all(request("POST", "/callback", page.port, body, page.cookie_line()));
     const auto result = outcome_of(outcome);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ((*result)["idToken"], "t");
-}
-
-TEST_F(SignInServerTest, SilentClientIsDroppedThenTheServerAcceptsAgain)
-{
-    auto [page, outcome] = start_attempt();
-    auto silent = os::io::TcpStream::connect(LoopbackAddress::Ipv4, page.port);
-    ASSERT_TRUE(silent);
-    std::this_thread::sleep_for(200ms); // let the server take the silent connection first
-    const auto started = std::chrono::steady_clock::now();
-    auto next
-        = std::async(std::launch::async, [&] { return http_exchange(page.port, request("GET", "/", page.port)); });
-
-    EXPECT_EQ(testing::read_until_closed(*silent, 10s), ""); // closed without an answer
-    const auto answer = next.get();
-    EXPECT_EQ(parse_answer(answer.value_or("")).status_line, "HTTP/1.1 200 OK");
-    // Served only once the silent client's receive time-out had run out.
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
-    cancel_from_the_dock(outcome);
 }
 
 TEST_F(SignInServerTest, PageIsServedOnIpv6LoopbackToo)
@@ -360,8 +277,9 @@ TEST_F(SignInServerTest, PageIsServedOnIpv6LoopbackToo)
     if (!os::io::TcpListener::bind(LoopbackAddress::Ipv6, 0))
         GTEST_SKIP() << "no IPv6 loopback here";
     auto [page, outcome] = start_attempt();
-    const auto answer = http_exchange(
-        page.port, "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(page.port) + "\r\n\r\n", LoopbackAddress::Ipv6);
+    const auto answer = http_exchange(page.port,
+        "GET " + page.address_target() + " HTTP/1.1\r\nHost: [::1]:" + std::to_string(page.port) + "\r\n\r\n",
+        LoopbackAddress::Ipv6);
     ASSERT_TRUE(answer);
     EXPECT_EQ(parse_answer(*answer).status_line, "HTTP/1.1 200 OK");
     cancel_from_the_dock(outcome);
@@ -395,4 +313,4 @@ TEST_F(SignInServerTest, ListenerThatCannotBindFailsTheCommand)
 }
 
 } // namespace
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::browser_auth::testing

@@ -18,16 +18,5 @@ TEST(Secrets, HexTextOfRandomBytes)
     EXPECT_NE(*first, secure_random_hex(16).value_or(""));
 }
 
-TEST(Secrets, ComparedWhole)
-{
-    constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
-    EXPECT_TRUE(equal_in_constant_time(kKey, kKey));
-    EXPECT_TRUE(equal_in_constant_time("", ""));
-    EXPECT_FALSE(equal_in_constant_time(kKey, "0123456789abcdef0123456789abcdeF"));
-    EXPECT_FALSE(equal_in_constant_time(kKey, "1123456789abcdef0123456789abcdef"));
-    EXPECT_FALSE(equal_in_constant_time(kKey, kKey.substr(0, 31)));
-    EXPECT_FALSE(equal_in_constant_time("", kKey));
-}
-
 } // namespace
 } // namespace nimbradock::os::io

@@ -5,7 +5,6 @@
 #include <expected>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace nimbradock::os::io {
 
@@ -18,9 +17,5 @@ std::expected<std::string, std::string> secure_random_hex(std::size_t byte_count
 
 // Each byte as two lower-case hexadecimal digits.
 std::string hex_text(std::span<const std::byte> bytes);
-
-// True when both texts are equal. The time taken depends on the lengths only, so someone who
-// guesses a secret learns nothing from it about how much of the guess was right.
-bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept;
 
 } // namespace nimbradock::os::io

@@ -1,4 +1,4 @@
-// The platform-neutral helpers for secrets: made from fill_secure_random, compared in constant time.
+// The platform-neutral helpers over fill_secure_random.
 #include <string_view>
 #include <vector>
 
@@ -25,17 +25,6 @@ std::string hex_text(std::span<const std::byte> bytes)
         text.push_back(kDigits[value & 0xFu]);
     }
     return text;
-}
-
-bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference = static_cast<unsigned char>(
-            difference | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
-    return difference == 0;
 }
 
 } // namespace nimbradock::os::io

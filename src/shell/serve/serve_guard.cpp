@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "browser_auth/constant_time.h"
 #include "browser_auth/host_check.h"
-#include "os/io/secure_random.h"
 #include "shell/serve/websocket.h"
 
 namespace nimbradock::shell::serve {
@@ -62,7 +62,7 @@ std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::ui
     const auto given_key = query_field(head.target, kKeyField);
     if (!given_key || given_key->empty())
         return refuse(403, "the request carries no key");
-    if (!os::io::equal_in_constant_time(*given_key, key))
+    if (!browser_auth::equal_in_constant_time(*given_key, key))
         return refuse(403, "the request carries a wrong key");
     const auto upgrade = head.single_value("upgrade");
     const auto connection = head.single_value("connection");

@@ -1,0 +1,40 @@
+#pragma once
+// The attempt's second secret. The state travels in the address the browser is sent to, where
+// other programs of the machine may read it; the first page load that shows the state gets
+// this value as an HttpOnly, SameSite=Strict cookie of the loopback origin, and only requests
+// that carry it back may answer for the attempt.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nimbradock::browser_auth {
+
+inline constexpr std::string_view kSessionCookieName = "nimbradock_sign_in";
+
+class SessionCookie {
+public:
+    explicit SessionCookie(std::string value)
+        : m_value(std::move(value))
+    {
+    }
+
+    // True for the first caller only: that page load hands the cookie out; later loads must
+    // carry it.
+    bool hand_out() noexcept { return !m_handed_out.exchange(true); }
+
+    // True once the cookie was handed out and one of the request's Cookie headers carries it.
+    bool carried_by(const std::vector<std::string>& cookie_headers) const;
+
+    // The value of the Set-Cookie header: no Domain, so only this host gets it back, and it
+    // lasts no longer than the attempt.
+    std::string set_cookie_header() const;
+
+private:
+    std::string m_value;
+    std::atomic<bool> m_handed_out { false };
+};
+
+} // namespace nimbradock::browser_auth
