@@ -47,7 +47,7 @@ run_fuzzer() {
     echo "fuzz: ${name} ran ${seconds} s without a finding (log: ${log})"
   else
     tail -n 60 "${log}"
-    echo "fuzz: ${name} found a failing input (log: ${log})" >&2
+    echo "fuzz: ${name} failed: a failing input, or the fuzzer could not run (log: ${log})" >&2
     return 1
   fi
 }
