@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds the request-reader fuzzer with Debian's clang (libFuzzer + ASan + UBSan), outside the
-# main CMake build, and runs it for a bounded time.
-# Usage: scripts/fuzz.sh [seconds]   (default 60)
+# Builds the fuzzers with Debian's clang (libFuzzer + ASan + UBSan) and runs each for a bounded
+# time:
+#   request_fuzzer  the sign-in server's request reader and router (built here, outside CMake);
+#   channel_fuzzer  the page's ways into the core: the bridge's messages, the WebSocket frames and
+#                   handshake of `serve`, and every command of the table through the dispatcher
+#                   (built with the core by the linux-fuzz preset; Clang 16, which announces its
+#                   C++20 concepts as 201907 although it implements what libstdc++ 12's <expected>
+#                   needs, so the preset says 202002 as scripts/static-checks.sh does).
+# Usage: scripts/fuzz.sh [seconds]   (default 60, for each fuzzer)
 set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${root}/build/fuzz"
-mkdir -p "${out}/corpus"
+mkdir -p "${out}/corpus" "${out}/channel-corpus"
 
 sources=(
   fuzz/request_fuzzer.cpp
@@ -24,16 +30,30 @@ clang++ -std=c++2b -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Isrc "${sources[@]}" -o "${out}/request_fuzzer"
 
+echo "== fuzz: building the channel fuzzer (preset linux-fuzz)"
+cmake --preset linux-fuzz >/dev/null
+cmake --build --preset linux-fuzz --target channel_fuzzer >"${out}/channel-build.log" 2>&1 ||
+  { tail -n 40 "${out}/channel-build.log"; echo "fuzz: the channel fuzzer did not build" >&2; exit 1; }
+
 cp -n fuzz/seeds/* "${out}/corpus/" 2>/dev/null || true
-cd "${out}"
-# The fuzzer's progress lines go to a log; a finding prints the log's end and fails the run.
-log="${out}/fuzz.log"
-if ./request_fuzzer -max_total_time="${seconds}" -max_len=16384 -dict="${root}/fuzz/request.dict" \
-  -print_final_stats=1 corpus >"${log}" 2>&1; then
-  grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
-  echo "fuzz: ${seconds} s without a finding (log: ${log})"
-else
-  tail -n 60 "${log}"
-  echo "fuzz: the fuzzer found a failing input (log: ${log})" >&2
-  exit 1
-fi
+cp -n fuzz/channel_seeds/* "${out}/channel-corpus/" 2>/dev/null || true
+
+# Runs one fuzzer; its progress lines go to a log, a finding prints the log's end and fails.
+run_fuzzer() {
+  local name=$1 program=$2 corpus=$3 dict=$4 max_len=$5 log="${out}/$1.log"
+  if (cd "${out}" && "${program}" -max_total_time="${seconds}" -timeout=20 -max_len="${max_len}" -dict="${dict}" \
+    -print_final_stats=1 "${corpus}" >"${log}" 2>&1); then
+    grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
+    echo "fuzz: ${name} ran ${seconds} s without a finding (log: ${log})"
+  else
+    tail -n 60 "${log}"
+    echo "fuzz: ${name} failed: a failing input, or the fuzzer could not run (log: ${log})" >&2
+    return 1
+  fi
+}
+
+status=0
+run_fuzzer request "${out}/request_fuzzer" corpus "${root}/fuzz/request.dict" 16384 || status=1
+run_fuzzer channel "${root}/build/linux-fuzz/fuzz/channel_fuzzer" channel-corpus "${root}/fuzz/channel.dict" 65536 ||
+  status=1
+exit $status

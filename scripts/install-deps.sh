@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev zlib1g-dev libjpeg-dev
   wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick python3
-  chromium xdg-utils
+  chromium xdg-utils openssl libclang-rt-16-dev
 )
 # Node.js may come from Debian or from an image that ships its own build with npm inside;
 # only ask Debian for what is missing.

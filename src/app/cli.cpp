@@ -128,6 +128,7 @@ std::string usage_text()
            "       nimbradock invoke [--desktop sim:FILE] [--dock-window HWND] COMMAND [ARGS_JSON]\n"
            "                         [--then COMMAND [ARGS_JSON]]...\n"
            "       nimbradock invoke --watch [--desktop sim:FILE] [--for SECONDS]\n"
+           "       nimbradock serve --desktop sim:FILE [--port N] [--host 127.0.0.1|::1]\n"
            "       nimbradock --version\n"
            "       nimbradock --command-table\n";
 }

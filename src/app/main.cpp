@@ -9,6 +9,7 @@
 #include "channel/command_table.h"
 #include "os/dll_search.h"
 #include "shell/gui.h"
+#include "shell/serve/serve.h"
 
 int main(int argc, char** argv)
 {
@@ -28,5 +29,7 @@ int main(int argc, char** argv)
     }
     if (!words.empty() && words[0] == "invoke")
         return nimbradock::run_invoke({ words.begin() + 1, words.end() }, std::cout, std::cerr);
+    if (!words.empty() && words[0] == "serve")
+        return nimbradock::shell::serve::run_serve({ words.begin() + 1, words.end() }, std::cout, std::cerr);
     return nimbradock::run_gui(words, std::cerr);
 }

@@ -39,6 +39,10 @@ public:
     virtual std::optional<std::u16string> module_base_name() = 0;
     // OpenProcessToken(TOKEN_QUERY) + GetTokenInformation(TokenElevation); nothing on failure.
     virtual std::optional<std::uint32_t> token_elevation() = 0;
+    // OpenProcessToken(TOKEN_QUERY) + GetTokenInformation(TokenIntegrityLevel): the last
+    // sub-authority of the token's mandatory label (kIntegrityMedium, kIntegrityHigh, ...);
+    // nothing on failure.
+    virtual std::optional<std::uint32_t> token_integrity_level() = 0;
 };
 
 class Desktop {
@@ -83,6 +87,8 @@ public:
     virtual std::unique_ptr<Process> open_process(ProcessId pid) = 0;
     // The dock's own process token's TokenElevation; nothing on failure.
     virtual std::optional<std::uint32_t> own_token_elevation() = 0;
+    // The dock's own process token's integrity level, as Process::token_integrity_level.
+    virtual std::optional<std::uint32_t> own_token_integrity_level() = 0;
     // Full path of the running executable; nothing when unknown.
     virtual std::optional<std::u16string> own_executable_path() = 0;
 

@@ -45,4 +45,14 @@ inline constexpr std::uint32_t kLayered = 0x00080000;
 inline constexpr std::uint32_t kNoActivate = 0x08000000;
 } // namespace ex_style
 
+// Mandatory integrity levels (the RID of a token's mandatory label). The window manager keeps a
+// process from driving the windows of a process at a higher level.
+namespace integrity {
+inline constexpr std::uint32_t kUntrusted = 0x0000;
+inline constexpr std::uint32_t kLow = 0x1000;
+inline constexpr std::uint32_t kMedium = 0x2000;
+inline constexpr std::uint32_t kHigh = 0x3000;
+inline constexpr std::uint32_t kSystem = 0x4000;
+} // namespace integrity
+
 } // namespace nimbradock::os

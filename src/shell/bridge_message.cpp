@@ -1,7 +1,7 @@
 #include "shell/bridge_message.h"
 
-#include <cstdint>
-#include <random>
+#include "os/io/secure_random.h"
+#include "shell/page_origin.h"
 
 namespace nimbradock::shell {
 
@@ -19,17 +19,10 @@ std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text)
     return KeyedMessage { .key = key->get<std::string>(), .message = message->get<std::string>() };
 }
 
-std::string make_bridge_key()
+std::expected<std::string, std::string> make_bridge_key()
 {
-    std::random_device source;
-    std::string key;
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t word = source();
-        for (int shift = 28; shift >= 0; shift -= 4)
-            key += kDigits[(word >> shift) & 0xfu];
-    }
-    return key;
+    constexpr std::size_t kKeyBytes = 16;
+    return os::io::secure_random_hex(kKeyBytes);
 }
 
 std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view text)
@@ -60,9 +53,20 @@ std::string js_literal(const Json& value)
     return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// The shell checks the committed address before it runs a script; the script checks again where
+// it runs, so a document that replaced ours in the meantime gets nothing.
+std::string own_page_guard()
+{
+    return "if (location.origin === " + js_literal(Json(std::string(kPageOrigin))) + " && window.__nimbradock) ";
+}
+
+} // namespace
+
 std::string reply_script(const Json& id, const CommandResult& result)
 {
-    std::string script = "window.__nimbradock && window.__nimbradock.resolve(" + js_literal(id);
+    std::string script = own_page_guard() + "window.__nimbradock.resolve(" + js_literal(id);
     if (result)
         script += ", true, " + js_literal(*result) + ");";
     else
@@ -72,8 +76,18 @@ std::string reply_script(const Json& id, const CommandResult& result)
 
 std::string event_script(std::string_view event, const Json& payload)
 {
-    return "window.__nimbradock && window.__nimbradock.emit(" + js_literal(Json(std::string(event))) + ", "
+    return own_page_guard() + "window.__nimbradock.emit(" + js_literal(Json(std::string(event))) + ", "
         + js_literal(payload) + ");";
+}
+
+Json reply_message(const Json& id, const CommandResult& result)
+{
+    return { { "resolve", Json::array({ id, result.has_value(), result ? *result : Json(result.error()) }) } };
+}
+
+Json event_message(std::string_view event, const Json& payload)
+{
+    return { { "emit", Json::array({ std::string(event), payload }) } };
 }
 
 } // namespace nimbradock::shell

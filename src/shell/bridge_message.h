@@ -3,8 +3,9 @@
 //   page -> native: the text of {"id": <integer>, "cmd": <name>, "args": <object>}, carried by
 //                   the bridge in an envelope: {"key": <the dock page's key>, "message": <text>},
 //                   or {"hello": true} when a bridge starts and asks for the key
-//   native -> page: a script calling window.__nimbradock.resolve(id, ok, payload) or
-//                   window.__nimbradock.emit(event, payload)
+//   native -> page: in a webview, a script calling window.__nimbradock.resolve(id, ok, payload)
+//                   or window.__nimbradock.emit(event, payload); over a socket (serve), the same
+//                   calls as JSON texts: {"resolve": [id, ok, payload]} or {"emit": [event, payload]}
 
 #include <expected>
 #include <string>
@@ -24,8 +25,8 @@ using BridgeEnvelope = std::variant<BridgeHello, KeyedMessage>;
 
 std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text);
 
-// A fresh key: 32 hex digits from the system's random source.
-std::string make_bridge_key();
+// A fresh key: 32 hex digits from the system's secure random source, or its error text.
+std::expected<std::string, std::string> make_bridge_key();
 
 struct BridgeMessage {
     Json id; // an integer, echoed back as it came
@@ -43,5 +44,8 @@ std::string js_literal(const Json& value);
 
 std::string reply_script(const Json& id, const CommandResult& result);
 std::string event_script(std::string_view event, const Json& payload);
+
+Json reply_message(const Json& id, const CommandResult& result);
+Json event_message(std::string_view event, const Json& payload);
 
 } // namespace nimbradock::shell

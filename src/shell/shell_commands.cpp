@@ -8,6 +8,7 @@
 
 #include "app/version.h"
 #include "shell/shell_updater.h"
+#include "shell/web_address.h"
 
 namespace nimbradock::shell {
 
@@ -81,10 +82,10 @@ void install_update(const Args&, ShellFacilities& shell, Dispatcher::Reply reply
 
 CommandResult open_url(std::string_view name, const Args& args, ShellFacilities& shell)
 {
-    const std::string& url = args.text("url");
-    if (auto checked = check_openable_url(url); !checked)
-        return std::unexpected(std::string(name) + ": " + checked.error());
-    if (auto opened = shell.open_in_browser(url); !opened)
+    auto url = openable_url(args.text("url"));
+    if (!url)
+        return std::unexpected(std::string(name) + ": " + url.error());
+    if (auto opened = shell.open_in_browser(*url); !opened)
         return std::unexpected(opened.error());
     return done();
 }
@@ -163,14 +164,6 @@ const std::vector<ShellCommand>& shell_commands()
     return table;
 }
 
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::ranges::transform(
-        out, out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 } // namespace
 
 void run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities, Dispatcher::Reply reply)
@@ -198,25 +191,6 @@ CommandResult run_shell_command(std::string_view name, const Json& args, ShellFa
     std::future<CommandResult> result = answer->get_future();
     run_shell_command(name, args, facilities, [answer](CommandResult value) { answer->set_value(std::move(value)); });
     return result.get();
-}
-
-std::expected<void, std::string> check_openable_url(std::string_view url)
-{
-    if (std::ranges::any_of(url, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
-        return std::unexpected(std::string("the address contains spaces or control characters"));
-    std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos)
-        return std::unexpected(std::string("the address has no scheme"));
-    std::string scheme = lower(url.substr(0, colon));
-    std::string_view rest = url.substr(colon + 1);
-    if (scheme == "mailto")
-        return rest.empty() ? std::unexpected(std::string("the mail address is empty"))
-                            : std::expected<void, std::string> {};
-    if (scheme != "http" && scheme != "https")
-        return std::unexpected("only http, https and mailto addresses are opened, not \"" + scheme + ":\"");
-    if (!rest.starts_with("//") || rest.size() == 2 || rest[2] == '/')
-        return std::unexpected(std::string("the web address has no host"));
-    return {};
 }
 
 } // namespace nimbradock::shell

@@ -47,7 +47,7 @@ public:
     virtual void set_dock_ignore_cursor_events(bool ignore) = 0;
     virtual std::vector<MonitorInfo> monitors() = 0;
     virtual std::string desktop_kind() = 0;
-    // `url` has passed check_openable_url.
+    // `url` is what openable_url (shell/web_address.h) made of the page's address.
     virtual std::expected<void, std::string> open_in_browser(const std::string& url) = 0;
     // Ends the run loop; the process exits with `code` once the shell has shut down.
     virtual void exit(int code) = 0;
@@ -65,9 +65,5 @@ void run_shell_command(std::string_view name, const Json& args, ShellFacilities&
 
 // The same, waiting for the result (tests, and callers that may wait).
 CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities);
-
-// Only web and mail addresses go to the system browser: an "http:", "https:" or "mailto:"
-// scheme (any case), "//" and a host after the web schemes, and no spaces or control characters.
-std::expected<void, std::string> check_openable_url(std::string_view url);
 
 } // namespace nimbradock::shell

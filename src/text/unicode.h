@@ -18,5 +18,8 @@ std::string trim_unicode_whitespace(std::string_view text);
 
 // Full Unicode lower-case mapping (U+0130 becomes "i" followed by U+0307).
 std::string to_lower_unicode(std::string_view text);
+// A-Z to a-z, every other byte as it is: for the ASCII names of protocols (schemes, header
+// fields, tokens), which compare without regard to letter case.
+std::string to_lower_ascii(std::string_view text);
 
 } // namespace nimbradock::text

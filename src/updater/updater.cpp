@@ -85,7 +85,7 @@ std::expected<std::optional<AvailableRelease>, std::string> Updater::check(
 std::expected<std::filesystem::path, std::string> Updater::download(
     const AvailableRelease& release, DownloadObserver& observer, std::stop_token stop) const
 {
-    auto name = os::io::random_hex_text(8);
+    auto name = os::io::secure_random_hex(8);
     if (!name)
         return std::unexpected(name.error());
     const std::filesystem::path path

@@ -46,15 +46,21 @@ Discovery::Discovery(os::Desktop& desktop)
 
 bool Discovery::dock_is_elevated()
 {
+    return own_token().elevated;
+}
+
+const OwnToken& Discovery::own_token()
+{
     own_executable_name();
-    return m_dock_elevated;
+    return m_own_token;
 }
 
 const std::optional<std::string>& Discovery::own_executable_name()
 {
     std::call_once(m_own_once, [this] {
         auto elevation = m_desktop.own_token_elevation();
-        m_dock_elevated = elevation && *elevation != 0;
+        m_own_token.elevated = elevation && *elevation != 0;
+        m_own_token.integrity_level = m_desktop.own_token_integrity_level();
         if (auto path = m_desktop.own_executable_path()) {
             if (auto name = last_path_component(text::utf16_to_utf8_lossy(*path)))
                 m_own_executable_name = text::to_lower_unicode(*name);
@@ -65,7 +71,7 @@ const std::optional<std::string>& Discovery::own_executable_name()
 
 bool Discovery::behind_elevation_barrier(ProcessId pid)
 {
-    return !dock_is_elevated() && is_process_elevated(m_desktop, pid);
+    return is_behind_elevation_barrier(m_desktop, pid, own_token());
 }
 
 std::optional<WindowCandidate> Discovery::inspect_window(WindowHandle window)
@@ -170,7 +176,7 @@ std::optional<WindowDescription> Discovery::describe_window(WindowHandle window)
             }
         }
     }
-    description.is_elevated = !dock_is_elevated() && is_process_elevated(m_desktop, candidate->process_id);
+    description.is_elevated = behind_elevation_barrier(candidate->process_id);
     return description;
 }
 

@@ -48,6 +48,8 @@ public:
 
     // Whether the dock's own process runs elevated (read once).
     bool dock_is_elevated();
+    // The dock's own token, elevation and integrity level (read once).
+    const OwnToken& own_token();
     // The dock's executable file name, lower-cased (read once).
     const std::optional<std::string>& own_executable_name();
     // A window of this process is behind the elevation barrier.
@@ -62,7 +64,7 @@ private:
     os::Desktop& m_desktop;
     ProcessIdentityCache m_identity_cache;
     std::once_flag m_own_once;
-    bool m_dock_elevated = false;
+    OwnToken m_own_token;
     std::optional<std::string> m_own_executable_name;
 };
 

@@ -60,13 +60,19 @@ std::size_t ProcessIdentityCache::size() const
     return m_entries.size();
 }
 
-bool is_process_elevated(os::Desktop& desktop, ProcessId pid)
+bool is_behind_elevation_barrier(os::Desktop& desktop, ProcessId pid, const OwnToken& own)
 {
     if (pid == 0 || pid == desktop.current_process_id())
         return false;
     auto process = desktop.open_process(pid);
     if (!process)
-        return true;
+        return !own.elevated;
+    if (own.integrity_level) {
+        if (auto level = process->token_integrity_level())
+            return *level > *own.integrity_level;
+    }
+    if (own.elevated)
+        return false;
     auto elevation = process->token_elevation();
     return !elevation || *elevation != 0;
 }

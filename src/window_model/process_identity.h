@@ -2,6 +2,7 @@
 // Which program owns a window: the executable's file name and path for a process id, the cache
 // that spares the watcher from opening every process on every poll, and the elevation rule.
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,8 +37,20 @@ private:
     std::map<std::pair<WindowHandle, ProcessId>, ProcessIdentity> m_entries;
 };
 
-// TokenElevation of a process: not elevated for pid 0 and the dock's own process; elevated when
-// the process or its token cannot be read.
-bool is_process_elevated(os::Desktop& desktop, ProcessId pid);
+// The dock's own token as the elevation rule needs it, read once at start.
+struct OwnToken {
+    bool elevated = false; // TokenElevation; false when it cannot be read
+    std::optional<std::uint32_t> integrity_level; // nothing when it cannot be read
+};
+
+// The elevation rule: whether the windows of process `pid` lie behind the elevation barrier for a
+// dock with the token `own`. Never for pid 0 or the dock's own process. A process that cannot be
+// opened counts as elevated. Where both integrity levels can be read they decide, since that is
+// what the window manager enforces: a process above the dock's level is behind the barrier, even
+// when the dock is elevated (a process at system level), and one at or below it is not, whatever
+// its elevation flag says. Otherwise the elevation flags decide: nothing is behind the barrier of
+// an elevated dock, and for a dock that is not, a process whose token is elevated or cannot be
+// read is.
+bool is_behind_elevation_barrier(os::Desktop& desktop, ProcessId pid, const OwnToken& own);
 
 } // namespace nimbradock::wm

@@ -67,10 +67,11 @@ TEST(BridgeMessage, EnvelopesAreAHelloOrAKeyedMessage)
 
 TEST(BridgeMessage, KeysAreLongAndFresh)
 {
-    const std::string first = make_bridge_key();
-    EXPECT_EQ(first.size(), 32u);
-    EXPECT_TRUE(std::ranges::all_of(first, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }));
-    EXPECT_NE(first, make_bridge_key());
+    const auto first = make_bridge_key();
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->size(), 32u);
+    EXPECT_TRUE(std::ranges::all_of(*first, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }));
+    EXPECT_NE(*first, make_bridge_key().value_or(""));
 }
 
 bool ascii_only(const std::string& text)
@@ -93,6 +94,23 @@ TEST(BridgeMessage, ScriptsCarryPayloadsAsPlainAsciiLiterals)
 
     const std::string event = event_script("os-windows-changed", Json({ { "n", 1 } }));
     EXPECT_NE(event.find("emit(\"os-windows-changed\", {\"n\":1})"), std::string::npos) << event;
+}
+
+TEST(BridgeMessage, ScriptsRunOnlyInADocumentOfThePageOrigin)
+{
+    // The shell posts only to a committed page of ours; the script checks again where it runs.
+    const std::string guard = "if (location.origin === \"nimbradock://app\" && window.__nimbradock) ";
+    EXPECT_TRUE(reply_script(Json(1), CommandResult(Json(nullptr))).starts_with(guard));
+    EXPECT_TRUE(event_script("shortcut-lock-view", Json(nullptr)).starts_with(guard));
+}
+
+TEST(BridgeMessage, SocketMessagesCarryTheSameCallsAsJson)
+{
+    EXPECT_EQ(reply_message(Json(4), CommandResult(Json::array({ 1, 2 }))).dump(), R"({"resolve":[4,true,[1,2]]})");
+    EXPECT_EQ(reply_message(Json(5), CommandResult(std::unexpected(std::string("no")))).dump(),
+        R"({"resolve":[5,false,"no"]})");
+    EXPECT_EQ(
+        event_message("os-windows-changed", Json({ { "n", 1 } })).dump(), R"({"emit":["os-windows-changed",{"n":1}]})");
 }
 
 } // namespace

@@ -161,6 +161,34 @@ TEST(ShellCommands, OnlyWebAndMailAddressesReachTheBrowser)
     }
 }
 
+TEST(ShellCommands, MailAddressesReachTheOpenerWithSubjectAndBodyOnly)
+{
+    struct Case {
+        const char* url;
+        const char* opened; // what the opener is handed
+    };
+    const Case cases[] = {
+        { "mailto:team@example.com", "mailto:team@example.com" },
+        { "mailto:team@example.com?subject=Hi&body=See%20you", "mailto:team@example.com?subject=Hi&body=See%20you" },
+        { "mailto:team@example.com?attach=/home/me/.ssh/id_rsa&subject=Hi", "mailto:team@example.com?subject=Hi" },
+        { "mailto:a@example.com?cc=b@example.com&bcc=c@example.com&body=x&X-Header=1", "mailto:a@example.com?body=x" },
+        { "MAILTO:a@example.com?SUBJECT=Hi&Attachment=/etc/passwd", "mailto:a@example.com?SUBJECT=Hi" },
+        { "mailto:?subject=Hi&to=a@example.com", "mailto:?subject=Hi" },
+        { "mailto:a@example.com?subject=Hi#fragment", "mailto:a@example.com?subject=Hi" },
+        { "mailto:a@example.com?", "mailto:a@example.com" },
+    };
+    for (const Case& c : cases) {
+        RecordingFacilities shell;
+        auto result = run(shell, "shell:open_url", { { "url", c.url } });
+        ASSERT_TRUE(result) << c.url << ": " << result.error();
+        EXPECT_EQ(shell.calls, std::vector<std::string> { std::string("open ") + c.opened }) << c.url;
+    }
+    // Nothing left to address or say: refused.
+    RecordingFacilities shell;
+    EXPECT_FALSE(run(shell, "shell:open_url", { { "url", "mailto:?cc=a@example.com" } }));
+    EXPECT_TRUE(shell.calls.empty());
+}
+
 TEST(PageCommand, ShellNamesReachTheFacilitiesAndTheRestTheDispatcher)
 {
     RecordingFacilities shell;

@@ -144,6 +144,52 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Discovery, AppWindowRule, ::testing::ValuesIn(kCases));
 
+// What the window manager enforces is the integrity level: where both the dock's and the
+// process's can be read they decide; where either cannot, the elevation flags do.
+TEST(Discovery, ElevationBarrierFollowsIntegrityLevelsWhereTheyCanBeRead)
+{
+    struct Row {
+        const char* what;
+        json dock; // keys of "dock"
+        json process; // keys of the window's process
+        bool behind;
+    };
+    const Row cases[] = {
+        { "medium dock, high process without the elevation flag", { { "integrity", "medium" } },
+            { { "integrity", "high" } }, true },
+        { "medium dock, flagged elevated yet at medium level", { { "integrity", "medium" } },
+            { { "elevated", true }, { "integrity", "medium" } }, false },
+        { "elevated dock, process at system level", { { "elevated", true }, { "integrity", "high" } },
+            { { "integrity", "system" } }, true },
+        { "elevated dock, elevated process at its level", { { "elevated", true }, { "integrity", "high" } },
+            { { "elevated", true }, { "integrity", "high" } }, false },
+        { "low dock, medium process", { { "integrity", "low" } }, { { "integrity", 8192 } }, true },
+        { "the dock's level unreadable: the flag decides", { { "integrity", "unreadable" } },
+            { { "elevated", true }, { "integrity", "medium" } }, true },
+        { "the process's level unreadable: the flag decides", { { "integrity", "medium" } }, { { "elevated", true } },
+            true },
+        { "the process's level unreadable, dock elevated", { { "elevated", true }, { "integrity", "high" } },
+            { { "elevated", true } }, false },
+        { "process cannot be opened", { { "integrity", "medium" } }, { { "open", false } }, true },
+        { "process cannot be opened, dock elevated", { { "elevated", true }, { "integrity", "high" } },
+            { { "open", false } }, false },
+    };
+    for (const Row& c : cases) {
+        json dock = { { "pid", 4200 } };
+        dock.update(c.dock);
+        json process = { { "pid", 30 }, { "path", "C:\\Tools\\tool.exe" } };
+        process.update(c.process);
+        auto desktop = make_sim_desktop({ { "dock", dock }, { "processes", json::array({ process }) },
+            { "windows", json::array({ window({ { "pid", 30 } }) }) } });
+        Discovery discovery(desktop);
+        EXPECT_EQ(discovery.behind_elevation_barrier(30), c.behind) << c.what;
+        NoWindowPictures pictures;
+        auto records = discovery.get_windows(WithThumbnail::No, pictures);
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        EXPECT_EQ(to_json(records[0])["is_elevated"], c.behind) << c.what;
+    }
+}
+
 TEST(Discovery, FrameWindowWithoutPathTakesTheHostedPath)
 {
     auto desktop = make_sim_desktop(json::parse(R"({

@@ -81,7 +81,7 @@ std::expected<void, std::string> install_release(
 {
     // The new program is written beside the old one, so the final rename stays on one file
     // system and replaces the name in one step: a reader sees the old file or the new, whole.
-    auto suffix = random_hex_text(8);
+    auto suffix = secure_random_hex(8);
     if (!suffix)
         return std::unexpected(suffix.error());
     const std::string name = "." + program.filename().string() + ".update-" + *suffix;

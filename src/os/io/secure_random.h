@@ -11,7 +11,11 @@ namespace nimbradock::os::io {
 // Fills every byte of the buffer, or answers the system's error text.
 std::expected<void, std::string> fill_secure_random(std::span<std::byte> buffer);
 
-// `bytes` random bytes as lower-case hexadecimal (names no one can guess).
-std::expected<std::string, std::string> random_hex_text(std::size_t bytes);
+// `byte_count` bytes from that source as 2 * byte_count lower-case hexadecimal digits: a secret
+// for a URL, a cookie or a script that nobody else can guess.
+std::expected<std::string, std::string> secure_random_hex(std::size_t byte_count);
+
+// Each byte as two lower-case hexadecimal digits.
+std::string hex_text(std::span<const std::byte> bytes);
 
 } // namespace nimbradock::os::io

@@ -75,6 +75,7 @@ public:
         return m_process.module_name->substr(0, 259);
     }
     std::optional<std::uint32_t> token_elevation() override { return m_process.token_elevation; }
+    std::optional<std::uint32_t> token_integrity_level() override { return m_process.token_integrity; }
 
 private:
     SimProcess m_process;
@@ -258,6 +259,12 @@ std::optional<std::uint32_t> SimDesktop::own_token_elevation()
 {
     std::lock_guard lock(m_mutex);
     return m_world.own_token_elevation;
+}
+
+std::optional<std::uint32_t> SimDesktop::own_token_integrity_level()
+{
+    std::lock_guard lock(m_mutex);
+    return m_world.own_token_integrity;
 }
 
 std::optional<std::u16string> SimDesktop::own_executable_path()

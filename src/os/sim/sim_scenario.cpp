@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <sstream>
 #include <string_view>
 
@@ -218,6 +220,29 @@ void read_window_moves(const json& entry, SimWindow& window, const std::string& 
         window.settles_after = read_milliseconds(off["settles_after_ms"], at + ".settles_after_ms");
 }
 
+// "integrity": "untrusted", "low", "medium", "high", "system", a number (the label's RID), or
+// "unreadable" when the level cannot be read.
+std::optional<std::uint32_t> read_integrity(const json& value, const std::string& where)
+{
+    static const std::map<std::string, std::uint32_t, std::less<>> kLevels = {
+        { "untrusted", integrity::kUntrusted },
+        { "low", integrity::kLow },
+        { "medium", integrity::kMedium },
+        { "high", integrity::kHigh },
+        { "system", integrity::kSystem },
+    };
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0
+        && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max())
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
+    if (value == "unreadable")
+        return std::nullopt;
+    if (value.is_string()) {
+        if (auto level = kLevels.find(value.get_ref<const std::string&>()); level != kLevels.end())
+            return level->second;
+    }
+    fail(where, "must be \"untrusted\", \"low\", \"medium\", \"high\", \"system\", a number or \"unreadable\"");
+}
+
 // What the window does when it is shown, moved, captured or asked for its icon.
 void read_window_behaviour(const json& entry, SimWindow& window, const std::string& where)
 {
@@ -322,7 +347,7 @@ namespace {
 
 void read_process(const json& entry, SimWorld& world, const std::string& where)
 {
-    check_keys(entry, where, { "pid", "path", "module", "open", "elevated" });
+    check_keys(entry, where, { "pid", "path", "module", "open", "elevated", "integrity" });
     SimProcess process;
     if (!entry.contains("pid") || !entry["pid"].is_number_integer() || entry["pid"].get<std::int64_t>() < 0)
         fail(where, "needs an unsigned \"pid\"");
@@ -334,6 +359,8 @@ void read_process(const json& entry, SimWorld& world, const std::string& where)
         process.module_name = read_optional_text(entry["module"], where + ".module");
     if (entry.contains("elevated"))
         process.token_elevation = read_elevation(entry["elevated"], where + ".elevated");
+    if (entry.contains("integrity"))
+        process.token_integrity = read_integrity(entry["integrity"], where + ".integrity");
     world.processes[process.id] = process;
 }
 
@@ -426,11 +453,13 @@ void read_timeline(const json& timeline, SimWorld& world)
 
 void read_dock(const json& dock, SimWorld& world)
 {
-    check_keys(dock, "dock", { "pid", "elevated", "executable", "tid" });
+    check_keys(dock, "dock", { "pid", "elevated", "integrity", "executable", "tid" });
     world.own_process_id = dock.value("pid", world.own_process_id);
     world.own_thread_id = dock.value("tid", world.own_thread_id);
     if (dock.contains("elevated"))
         world.own_token_elevation = read_elevation(dock["elevated"], "dock.elevated");
+    if (dock.contains("integrity"))
+        world.own_token_integrity = read_integrity(dock["integrity"], "dock.integrity");
     if (dock.contains("executable"))
         world.own_executable_path = read_optional_text(dock["executable"], "dock.executable");
 }

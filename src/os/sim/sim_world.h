@@ -253,6 +253,7 @@ struct SimProcess {
     std::optional<std::u16string> image_path; // QueryFullProcessImageNameW result
     std::optional<std::u16string> module_name; // GetModuleBaseNameW result
     std::optional<std::uint32_t> token_elevation = 0; // nothing: the token cannot be read
+    std::optional<std::uint32_t> token_integrity; // nothing: the level cannot be read
 };
 
 // --- Programs: the environment, files and what starting a program does ---
@@ -309,6 +310,7 @@ struct SimWorld {
     WindowHandle foreground = kNoWindow;
     ProcessId own_process_id = 1;
     std::optional<std::uint32_t> own_token_elevation = 0;
+    std::optional<std::uint32_t> own_token_integrity; // nothing: the level cannot be read
     std::optional<std::u16string> own_executable_path = u"C:\\Program Files\\NimbraDock\\nimbradock.exe";
 
     // --- Window manipulation (foreground rules, attached input, placement history) ---

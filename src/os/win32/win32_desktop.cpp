@@ -170,6 +170,11 @@ std::optional<std::uint32_t> Win32Desktop::own_token_elevation()
     return read_token_elevation(GetCurrentProcess());
 }
 
+std::optional<std::uint32_t> Win32Desktop::own_token_integrity_level()
+{
+    return read_token_integrity_level(GetCurrentProcess());
+}
+
 std::optional<std::u16string> Win32Desktop::own_executable_path()
 {
     for (DWORD capacity = kFirstPathUnits; capacity <= kLongestPathUnits; capacity *= 2) {

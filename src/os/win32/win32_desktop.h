@@ -32,6 +32,7 @@ public:
     ProcessId current_process_id() override;
     std::unique_ptr<Process> open_process(ProcessId pid) override;
     std::optional<std::uint32_t> own_token_elevation() override;
+    std::optional<std::uint32_t> own_token_integrity_level() override;
     std::optional<std::u16string> own_executable_path() override;
 
     // --- Window manipulation ---

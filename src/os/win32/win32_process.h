@@ -1,5 +1,6 @@
 #pragma once
-// A process opened for limited queries: its image name, module name and token elevation.
+// A process opened for limited queries: its image name, module name, token elevation and
+// integrity level.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ public:
     std::optional<std::u16string> full_image_name() override;
     std::optional<std::u16string> module_base_name() override;
     std::optional<std::uint32_t> token_elevation() override;
+    std::optional<std::uint32_t> token_integrity_level() override;
 
 private:
     UniqueHandle m_process;
@@ -25,5 +27,7 @@ private:
 
 // TokenElevation of the given process's token; nothing when the token cannot be opened or read.
 std::optional<std::uint32_t> read_token_elevation(HANDLE process);
+// The RID of the given process's token's mandatory label; nothing when it cannot be read.
+std::optional<std::uint32_t> read_token_integrity_level(HANDLE process);
 
 } // namespace nimbradock::os::win32

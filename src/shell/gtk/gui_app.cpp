@@ -94,9 +94,11 @@ GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
 
 class GuiApp final : private TrayQuit {
 public:
-    GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, DockProbe* probe)
+    GuiApp(
+        std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, std::string bridge_key, DockProbe* probe)
         : m_desktop(std::move(desktop))
         , m_args(std::move(args))
+        , m_bridge_key(std::move(bridge_key))
         , m_probe(probe)
         , m_scripts(std::make_shared<PageScripts>())
         , m_emitter(m_scripts)
@@ -119,6 +121,7 @@ private:
 
     std::unique_ptr<os::Desktop> m_desktop;
     std::vector<std::string> m_args;
+    std::string m_bridge_key;
     DockProbe* m_probe;
     std::optional<Executor> m_executor { std::in_place };
     std::shared_ptr<PageScripts> m_scripts;
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<DockWindow> m_dock;
     std::unique_ptr<SimDockWindow> m_sim_dock;
     std::unique_ptr<GtkFacilities> m_facilities;
+    std::unique_ptr<DockNavigation> m_navigation;
     std::shared_ptr<PageChannel> m_channel;
     PopupWindows m_popups;
     TraceLog m_trace;
@@ -217,7 +221,9 @@ int GuiApp::run(std::ostream& err)
     m_scripts->attach(m_dock->view());
     m_facilities = std::make_unique<GtkFacilities>(
         *m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); }, m_updater);
-    m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts);
+    m_navigation = std::make_unique<DockNavigation>(*m_facilities);
+    m_navigation->attach(m_dock->view());
+    m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts, m_bridge_key);
     m_channel->install(m_content.get());
     m_popups.attach(m_dock->view());
 
@@ -226,7 +232,8 @@ int GuiApp::run(std::ostream& err)
         m_trace.watch_loads(m_dock->view());
     }
     if (m_probe)
-        m_probe->attach({ m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups });
+        m_probe->attach(
+            { m_web_context.get(), m_dock->view(), m_channel->key(), m_emitter, *m_channel, m_popups, *m_navigation });
 
     // On a simulated desktop the dock window stands in its world, where the placement acts.
     if (auto* sim = dynamic_cast<os::sim::SimDesktop*>(m_desktop.get()))
@@ -288,9 +295,14 @@ int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockPr
         err << "nimbradock: cannot open the display (is DISPLAY set?)\n";
         return kExitCommandFailed;
     }
+    auto bridge_key = make_bridge_key();
+    if (!bridge_key) {
+        err << "nimbradock: cannot make the page channel's key: " << bridge_key.error() << "\n";
+        return kExitCommandFailed;
+    }
     g_set_application_name("NimbraDock");
     set_default_window_icons();
-    GuiApp app(std::move(*desktop), args, probe);
+    GuiApp app(std::move(*desktop), args, std::move(*bridge_key), probe);
     return app.run(err);
 }
 

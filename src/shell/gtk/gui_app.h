@@ -14,6 +14,7 @@
 
 #include "channel/event_emitter.h"
 #include "shell/gtk/asset_scheme.h"
+#include "shell/gtk/dock_navigation.h"
 #include "shell/gtk/page_channel.h"
 #include "shell/gtk/popup_windows.h"
 
@@ -21,11 +22,13 @@ namespace nimbradock::shell::gtk {
 
 // What a probe reaches of the running dock.
 struct DockProbeAccess {
+    WebKitWebContext* web_context;
     WebKitWebView* dock_view;
     const std::string& bridge_key;
     EventEmitter& events;
     PageChannel& channel;
     PopupWindows& popups;
+    DockNavigation& navigation;
 };
 
 class DockProbe {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser_auth/constant_time.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/page_command.h"
@@ -73,10 +74,12 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
 
 } // namespace
 
-PageChannel::PageChannel(Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts)
+PageChannel::PageChannel(
+    Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts, std::string key)
     : m_dispatcher(dispatcher)
     , m_facilities(facilities)
     , m_scripts(std::move(scripts))
+    , m_key(std::move(key))
 {
 }
 
@@ -102,7 +105,7 @@ void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptR
     try {
         JSCValue* value = webkit_javascript_result_get_js_value(result);
         if (!jsc_value_is_string(value)) {
-            channel->refuse(channel->m_scripts->page_uri(), "the message is not text");
+            channel->refuse(channel->m_scripts->committed_uri(), "the message is not text");
             return;
         }
         GCharPtr text(jsc_value_to_string(value));
@@ -116,9 +119,9 @@ void PageChannel::on_script_message(WebKitUserContentManager*, WebKitJavascriptR
 
 void PageChannel::receive(std::string_view text)
 {
-    const std::string uri = m_scripts->page_uri();
-    if (!is_page_origin(uri)) {
-        refuse(uri, "the dock view does not show a page of " + std::string(kPageOrigin));
+    const std::string uri = m_scripts->committed_uri();
+    if (!m_scripts->trusted()) {
+        refuse(uri, "the dock view has not committed to a page of " + std::string(kPageOrigin));
         return;
     }
     auto envelope = parse_envelope(text);
@@ -140,7 +143,7 @@ void PageChannel::receive(std::string_view text)
 
 void PageChannel::receive_command(const std::string& uri, const KeyedMessage& envelope)
 {
-    if (envelope.key != m_key) {
+    if (!browser_auth::equal_in_constant_time(envelope.key, m_key)) {
         refuse(uri, "the message does not carry the dock page's key");
         return;
     }

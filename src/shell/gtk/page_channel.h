@@ -11,7 +11,8 @@
 //   key: a bridge holds its messages until it has the key, and the key is only ever handed to
 //   the bridge in the dock view (a script run in that view, after any bridge says hello). A
 //   message without the key is refused;
-// - at every message the dock view must still show a page of the page origin;
+// - at every message the dock view must have committed to a document of the page origin, with
+//   no load pending (shell/navigation_policy.h);
 // - the message must be well formed.
 // Anything refused is dropped with one line on standard error.
 
@@ -46,7 +47,9 @@ public:
 
 class PageChannel : public std::enable_shared_from_this<PageChannel> {
 public:
-    PageChannel(Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts);
+    // `key` is the per-run secret only the dock view's bridge is handed (make_bridge_key).
+    PageChannel(
+        Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts, std::string key);
     ~PageChannel();
     PageChannel(const PageChannel&) = delete;
     PageChannel& operator=(const PageChannel&) = delete;
@@ -70,7 +73,7 @@ private:
     Dispatcher& m_dispatcher;
     ShellFacilities& m_facilities;
     std::shared_ptr<PageScripts> m_scripts;
-    const std::string m_key = make_bridge_key();
+    const std::string m_key;
     WebKitUserContentManager* m_manager = nullptr;
     gulong m_handler_id = 0;
     std::vector<ChannelObserver*> m_observers;

@@ -1,5 +1,7 @@
 #include "shell/gtk/popup_windows.h"
 
+#include "shell/web_address.h"
+
 namespace nimbradock::shell::gtk {
 namespace {
 
@@ -10,8 +12,42 @@ struct Popup {
     PopupWindows::Observer* observer = nullptr;
     std::string label;
     WindowRect opener;
+    WindowRect opener_work_area; // the usable area of the opener's monitor
     GtkWindow* window = nullptr;
 };
+
+WindowRect to_window_rect(const GdkRectangle& area)
+{
+    return WindowRect { .x = area.x, .y = area.y, .width = area.width, .height = area.height };
+}
+
+// The work area of the monitor the popup asked to be on, or else of the opener's monitor.
+WindowRect work_area_for(const Popup& popup, const PopupPlacement& placement)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!placement.position || !display)
+        return popup.opener_work_area;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, placement.position->x, placement.position->y);
+    if (!monitor)
+        return popup.opener_work_area;
+    GdkRectangle area {};
+    gdk_monitor_get_workarea(monitor, &area);
+    return to_window_rect(area);
+}
+
+WindowRect monitor_work_area_of(WebKitWebView* view)
+{
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = window && display ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (!monitor && display)
+        monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor)
+        return {};
+    GdkRectangle area {};
+    gdk_monitor_get_workarea(monitor, &area);
+    return to_window_rect(area);
+}
 
 WindowRect window_rect_of(WebKitWebView* view)
 {
@@ -45,9 +81,8 @@ void on_ready_to_show(WebKitWebView* view, gpointer data) noexcept
         return;
     GdkRectangle geometry {};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
-    const PopupPlacement placement = popup_placement(
-        WindowRect { .x = geometry.x, .y = geometry.y, .width = geometry.width, .height = geometry.height },
-        popup->opener);
+    const PopupPlacement asked = popup_placement(to_window_rect(geometry), popup->opener);
+    const PopupPlacement placement = clamp_to_work_area(asked, work_area_for(*popup, asked));
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     popup->window = GTK_WINDOW(window);
@@ -90,21 +125,33 @@ void PopupWindows::attach(WebKitWebView* opener)
     g_signal_connect(opener, "create", G_CALLBACK(on_create), this);
 }
 
-GtkWidget* PopupWindows::on_create(WebKitWebView* opener, WebKitNavigationAction*, gpointer self) noexcept
+GtkWidget* PopupWindows::on_create(WebKitWebView* opener, WebKitNavigationAction* action, gpointer self) noexcept
 {
     try {
-        return static_cast<PopupWindows*>(self)->create_popup(opener);
+        return static_cast<PopupWindows*>(self)->create_popup(opener, action);
     } catch (...) {
         // Denied: the page's request fails and nothing else happens.
         return nullptr;
     }
 }
 
-GtkWidget* PopupWindows::create_popup(WebKitWebView* opener)
+GtkWidget* PopupWindows::create_popup(WebKitWebView* opener, WebKitNavigationAction* action)
 {
-    auto* popup = new Popup {
-        .observer = m_observer, .label = m_counter.next_label(), .opener = window_rect_of(opener), .window = nullptr
-    };
+    const gchar* raw_uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = raw_uri ? raw_uri : "";
+    if (!popup_address_allowed(uri)) {
+        // Denied like a popup that cannot be created: the page's window.open answers null.
+        g_printerr(
+            "nimbradock: refused a popup for %s: popups are for https addresses only\n", address_for_log(uri).c_str());
+        if (m_observer)
+            m_observer->popup_denied(uri);
+        return nullptr;
+    }
+    auto* popup = new Popup { .observer = m_observer,
+        .label = m_counter.next_label(),
+        .opener = window_rect_of(opener),
+        .opener_work_area = monitor_work_area_of(opener),
+        .window = nullptr };
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener));
     if (!view) {
         delete popup;

@@ -3,25 +3,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/web_address.h"
+
 namespace nimbradock::shell::gtk {
 namespace {
 
-std::string address_without_query(const gchar* uri)
+std::string address_of(const gchar* uri)
 {
-    std::string text = uri ? uri : "";
-    return text.substr(0, text.find_first_of("?#"));
+    return address_for_log(uri ? uri : "");
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) noexcept
 {
     if (event == WEBKIT_LOAD_FINISHED)
-        g_printerr("nimbradock: page loaded: %s\n", address_without_query(webkit_web_view_get_uri(view)).c_str());
+        g_printerr("nimbradock: page loaded: %s\n", address_of(webkit_web_view_get_uri(view)).c_str());
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) noexcept
 {
-    g_printerr("nimbradock: page failed to load: %s: %s\n", address_without_query(uri).c_str(),
-        error ? error->message : "unknown error");
+    g_printerr(
+        "nimbradock: page failed to load: %s: %s\n", address_of(uri).c_str(), error ? error->message : "unknown error");
     return FALSE;
 }
 

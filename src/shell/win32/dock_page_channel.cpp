@@ -13,25 +13,27 @@ namespace nimbradock::shell::win32 {
 HRESULT DockWebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args)
 {
     CoTaskText uri;
-    if (FAILED(args->get_Uri(uri.put()))) {
-        args->put_Cancel(TRUE);
-        m_page.load_started();
-        return S_OK;
-    }
-    const std::string address = uri.utf8();
-    if (is_page_origin(address)) {
+    const std::string address = SUCCEEDED(args->get_Uri(uri.put())) ? uri.utf8() : std::string();
+    BOOL user_initiated = FALSE;
+    if (FAILED(args->get_IsUserInitiated(&user_initiated)))
+        user_initiated = FALSE;
+    const NavigationVerdict verdict
+        = dock_view_navigation(address, user_initiated ? NavigationInitiator::User : NavigationInitiator::Page);
+    if (verdict == NavigationVerdict::Allow) {
         // Trust follows the committed document: none until this load commits.
         m_page.load_started();
         return S_OK;
     }
-    // The dock view stays on its own page; a web address opens in the system browser instead.
     args->put_Cancel(TRUE);
-    if (check_openable_url(address)) {
-        if (auto opened = os::io::open_url(address); !opened)
-            std::fprintf(stderr, "nimbradock: cannot open %s in the browser: %s\n", address_for_log(address).c_str(),
-                opened.error().c_str());
-    } else {
-        std::fprintf(stderr, "nimbradock: the dock view does not navigate to %s\n", address_for_log(address).c_str());
+    const std::string shown = address_for_log(address);
+    if (verdict == NavigationVerdict::Deny) {
+        std::fprintf(stderr, "nimbradock: refused a navigation of the dock view to %s\n", shown.c_str());
+        return S_OK;
+    }
+    std::fprintf(stderr, "nimbradock: the dock view stays on its page; opening %s in the browser\n", shown.c_str());
+    if (auto url = openable_url(address)) {
+        if (auto opened = os::io::open_url(*url); !opened)
+            std::fprintf(stderr, "nimbradock: cannot open the link in the browser: %s\n", opened.error().c_str());
     }
     return S_OK;
 }
@@ -43,7 +45,7 @@ HRESULT DockWebView::on_content_loading()
         m_page.load_started();
         return S_OK;
     }
-    m_page.committed(source.utf8());
+    m_page.load_committed(source.utf8());
     return S_OK;
 }
 

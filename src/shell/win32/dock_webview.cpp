@@ -34,11 +34,6 @@ std::expected<void, std::string> checked(HRESULT result, const char* what)
 
 } // namespace
 
-void CommittedPage::committed(std::string_view address)
-{
-    m_trusted = is_page_origin(address);
-}
-
 DockWebView::DockWebView(MainThreadQueue& queue, PopupWindows& popups)
     : m_queue(queue)
     , m_popups(popups)

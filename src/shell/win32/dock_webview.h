@@ -12,7 +12,8 @@
 // - the view's committed page must be ours and no load may be pending: trust is taken when a load
 //   commits (ContentLoading) and dropped when one starts (NavigationStarting); the same state
 //   decides whether replies and events are posted at all;
-// - the main frame navigates only within the page origin; web addresses go to the system browser.
+// - the main frame navigates only within the page origin (navigation_policy.h): a web address the
+//   user follows goes to the system browser, anything else is refused.
 // Anything refused is dropped with one line on standard error.
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "channel/dispatcher.h"
 #include "channel/event_emitter.h"
 #include "shell/bridge_message.h"
+#include "shell/navigation_policy.h"
 #include "shell/shell_commands.h"
 #include "shell/win32/com_callback.h"
 #include "shell/win32/main_thread_queue.h"
@@ -30,18 +32,6 @@
 #include "shell/win32/webview2_loader.h"
 
 namespace nimbradock::shell::win32 {
-
-// The page's trust, as the view's navigation events report it. Main thread.
-class CommittedPage {
-public:
-    void load_started() { m_trusted = false; }
-    // A load committed (or ended) with `address` as the view's document.
-    void committed(std::string_view address);
-    bool trusted() const { return m_trusted; }
-
-private:
-    bool m_trusted = false;
-};
 
 class DockWebView : public std::enable_shared_from_this<DockWebView> {
 public:
@@ -97,7 +87,7 @@ private:
     ShellFacilities* m_facilities = nullptr;
     Failed m_failed;
     HWND m_window = nullptr;
-    CommittedPage m_page;
+    PageTrust m_page; // main thread
 
     ComPtr<ICoreWebView2Environment> m_environment;
     ComPtr<ICoreWebView2Controller> m_controller;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "shell/web_address.h"
 #include "shell/win32/dock_host_window.h"
 
 namespace nimbradock::shell::win32 {
@@ -27,13 +29,14 @@ struct Request {
 };
 
 // The popup's outer rectangle in physical pixels: the requested or default inner size at the
-// opener's scale and the requested position, kept inside the work area of the monitor it lands on.
+// opener's scale and the requested position, clamped to the work area of the monitor it lands on
+// (centred in it when no position was asked for).
 RECT popup_rect(ICoreWebView2NewWindowRequestedEventArgs* args, HWND opener_window)
 {
     const UINT dpi = opener_window ? GetDpiForWindow(opener_window) : GetDpiForSystem();
-    int width = kPopupWidth;
-    int height = kPopupHeight;
-    std::optional<POINT> position;
+    // The request's numbers are the page's: cut to a sane range before any arithmetic.
+    const auto coordinate = [](UINT32 value) { return static_cast<int>(std::min<UINT32>(value, 0x7fff)); };
+    PopupPlacement placement;
     ComPtr<ICoreWebView2WindowFeatures> features;
     if (SUCCEEDED(args->get_WindowFeatures(features.put())) && features) {
         BOOL has_size = FALSE;
@@ -41,57 +44,44 @@ RECT popup_rect(ICoreWebView2NewWindowRequestedEventArgs* args, HWND opener_wind
         UINT32 value = 0;
         if (SUCCEEDED(features->get_HasSize(&has_size)) && has_size) {
             if (SUCCEEDED(features->get_Width(&value)) && value > 0)
-                width = static_cast<int>(std::min<UINT32>(value, 0x7fff));
+                placement.width = coordinate(value);
             if (SUCCEEDED(features->get_Height(&value)) && value > 0)
-                height = static_cast<int>(std::min<UINT32>(value, 0x7fff));
+                placement.height = coordinate(value);
         }
-        if (SUCCEEDED(features->get_HasPosition(&has_position)) && has_position) {
-            UINT32 left = 0;
-            UINT32 top = 0;
-            if (SUCCEEDED(features->get_Left(&left)) && SUCCEEDED(features->get_Top(&top)))
-                position = POINT { static_cast<LONG>(std::min<UINT32>(left, 0x7fff)),
-                    static_cast<LONG>(std::min<UINT32>(top, 0x7fff)) };
-        }
+        UINT32 left = 0;
+        UINT32 top = 0;
+        if (SUCCEEDED(features->get_HasPosition(&has_position)) && has_position && SUCCEEDED(features->get_Left(&left))
+            && SUCCEEDED(features->get_Top(&top)))
+            placement.position = WindowRect { .x = coordinate(left), .y = coordinate(top) };
     }
-    RECT rect { 0, 0, MulDiv(width, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
-        MulDiv(height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI) };
+    RECT rect { 0, 0, MulDiv(placement.width, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI),
+        MulDiv(placement.height, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI) };
     AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
-    const POINT origin = position.value_or(POINT { CW_USEDEFAULT, CW_USEDEFAULT });
+    placement.width = rect.right - rect.left;
+    placement.height = rect.bottom - rect.top;
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
-    HMONITOR on = position ? MonitorFromPoint(origin, MONITOR_DEFAULTTONEAREST)
-                           : MonitorFromWindow(opener_window, MONITOR_DEFAULTTOPRIMARY);
-    const LONG outer_width = rect.right - rect.left;
-    const LONG outer_height = rect.bottom - rect.top;
-    if (!GetMonitorInfoW(on, &monitor))
-        return RECT { position ? origin.x : CW_USEDEFAULT, position ? origin.y : CW_USEDEFAULT, outer_width,
-            outer_height };
-    // Never larger than the work area, and wholly inside it (a centred window when no position
-    // was asked for).
+    HMONITOR on = placement.position
+        ? MonitorFromPoint(POINT { placement.position->x, placement.position->y }, MONITOR_DEFAULTTONEAREST)
+        : MonitorFromWindow(opener_window, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoW(on, &monitor)) {
+        const auto [x, y] = placement.position ? std::pair { placement.position->x, placement.position->y }
+                                               : std::pair { CW_USEDEFAULT, CW_USEDEFAULT };
+        return RECT { x, y, placement.width, placement.height };
+    }
     const RECT& work = monitor.rcWork;
-    const LONG fit_width = std::min(outer_width, work.right - work.left);
-    const LONG fit_height = std::min(outer_height, work.bottom - work.top);
-    LONG left = position ? origin.x : work.left + (work.right - work.left - fit_width) / 2;
-    LONG top = position ? origin.y : work.top + (work.bottom - work.top - fit_height) / 2;
-    left = std::clamp(left, work.left, work.right - fit_width);
-    top = std::clamp(top, work.top, work.bottom - fit_height);
-    return RECT { left, top, fit_width, fit_height }; // right and bottom hold the size here
+    const WindowRect work_area {
+        .x = work.left, .y = work.top, .width = work.right - work.left, .height = work.bottom - work.top
+    };
+    if (!placement.position)
+        placement.position = WindowRect { .x = work_area.x + (work_area.width - placement.width) / 2,
+            .y = work_area.y + (work_area.height - placement.height) / 2 };
+    placement = clamp_to_work_area(placement, work_area);
+    return RECT { placement.position->x, placement.position->y, placement.width,
+        placement.height }; // right and bottom hold the size here
 }
 
 } // namespace
-
-bool is_popup_address(std::string_view uri)
-{
-    constexpr std::string_view kHttps = "https://";
-    if (uri.size() <= kHttps.size())
-        return false;
-    for (std::size_t i = 0; i < kHttps.size(); ++i) {
-        const char c = uri[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kHttps[i])
-            return false;
-    }
-    return uri[kHttps.size()] != '/';
-}
 
 struct PopupWindows::Popup {
     PopupWindows* owner = nullptr;
@@ -157,7 +147,15 @@ void PopupWindows::close_all()
 HRESULT PopupWindows::on_new_window(HWND opener_window, ICoreWebView2NewWindowRequestedEventArgs* args)
 {
     CoTaskText uri;
-    if (FAILED(args->get_Uri(uri.put())) || !is_popup_address(uri.utf8()) || !m_environment) {
+    const std::string address = SUCCEEDED(args->get_Uri(uri.put())) ? uri.utf8() : std::string();
+    if (!popup_address_allowed(address)) {
+        // Denied like a popup that cannot be created: the page's window.open answers null.
+        std::fprintf(stderr, "nimbradock: refused a popup for %s: popups are for https addresses only\n",
+            address_for_log(address).c_str());
+        args->put_Handled(TRUE);
+        return S_OK;
+    }
+    if (!m_environment) {
         args->put_Handled(TRUE);
         return S_OK;
     }

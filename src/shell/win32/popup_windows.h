@@ -40,7 +40,4 @@ private:
     std::map<HWND, std::unique_ptr<Popup>> m_popups;
 };
 
-// Only https addresses get a popup: the identity provider's own pages.
-bool is_popup_address(std::string_view uri);
-
 } // namespace nimbradock::shell::win32

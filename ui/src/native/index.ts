@@ -1,6 +1,6 @@
 // The only module of the view that talks to the native shell. Everything else imports from here.
 import { fakeInvoke } from './fake';
-import { addListener, hasNativeTransport, postToNative, type EventHandler } from './transport';
+import { addListener, connectNativeTransport, hasNativeTransport, postToNative, type EventHandler } from './transport';
 import type { DesktopKind, MonitorInfo } from './types';
 
 export type { WindowInfo, TileSlot, MonitorInfo, DesktopKind } from './types';
@@ -14,6 +14,7 @@ export function invoke<T>(command: string, args: Record<string, unknown> = {}): 
 }
 
 export function listen(event: string, handler: EventHandler): Promise<UnlistenFn> {
+  if (hasNativeTransport()) connectNativeTransport();
   return Promise.resolve(addListener(event, handler));
 }
 

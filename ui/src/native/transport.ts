@@ -1,6 +1,11 @@
-// The real page <-> native channel (WebKitGTK script message handler on Linux).
-//   page -> native: window.webkit.messageHandlers.nimbradock.postMessage(JSON.stringify({id, cmd, args}))
-//   native -> page: window.__nimbradock.resolve(id, ok, payload) and window.__nimbradock.emit(event, payload)
+// The real page <-> native channel, over one of two carriers:
+// - in the dock window, the webview's script message handler:
+//     page -> native: window.webkit.messageHandlers.nimbradock.postMessage(JSON.stringify({id, cmd, args}))
+//     native -> page: window.__nimbradock.resolve(id, ok, payload) and window.__nimbradock.emit(event, payload)
+// - in a browser tab served by `nimbradock serve` (the page's address carries ?key=...), a WebSocket
+//   to /channel?key=... on the page's own server:
+//     page -> native: the same {id, cmd, args} texts
+//     native -> page: {"resolve": [id, ok, payload]} and {"emit": [event, payload]}
 
 export type EventHandler = (payload: unknown) => void;
 
@@ -13,9 +18,27 @@ export interface PageHooks {
   emit(event: string, payload: unknown): void;
 }
 
+interface PageLocation {
+  protocol: string;
+  host: string;
+  search: string;
+}
+
+/** The part of the browser's WebSocket the channel uses. */
+export interface ChannelSocket {
+  readonly readyState: number;
+  send(data: string): void;
+  close(): void;
+  onopen: ((event: unknown) => void) | null;
+  onmessage: ((event: { data: unknown }) => void) | null;
+  onclose: ((event: unknown) => void) | null;
+}
+
 interface BridgeGlobal {
   webkit?: { messageHandlers?: { nimbradock?: MessageHandler } };
   __nimbradock?: PageHooks;
+  location?: PageLocation;
+  WebSocket?: new (url: string) => ChannelSocket;
 }
 
 interface Pending {
@@ -28,12 +51,25 @@ const pending = new Map<number, Pending>();
 const listeners = new Map<string, Set<EventHandler>>();
 let nextId = 1;
 
+const SOCKET_OPEN = 1;
+let socket: ChannelSocket | null = null;
+let socketClosed = false;
+const unsent: string[] = [];
+
 function nativeHandler(): MessageHandler | undefined {
   return bridgeGlobal.webkit?.messageHandlers?.nimbradock;
 }
 
+/** The channel key of a page that `nimbradock serve` handed to a browser, from the page's address. */
+function serveKey(): string | null {
+  const where = bridgeGlobal.location;
+  if (!where || (where.protocol !== 'http:' && where.protocol !== 'https:')) return null;
+  const key = new URLSearchParams(where.search).get('key');
+  return key ? key : null;
+}
+
 export function hasNativeTransport(): boolean {
-  return nativeHandler() !== undefined;
+  return nativeHandler() !== undefined || (serveKey() !== null && bridgeGlobal.WebSocket !== undefined);
 }
 
 /** Hands an event to every listener of the page; used by the native side and by the fake. */
@@ -84,15 +120,72 @@ export function installPageHooks(): void {
   if (bridgeGlobal.__nimbradock !== hooks) bridgeGlobal.__nimbradock = hooks;
 }
 
+/** One message of the serve channel: a reply or an event, as the webview's script calls would carry them. */
+function receiveSocketMessage(data: unknown): void {
+  let message: unknown;
+  try {
+    message = typeof data === 'string' ? JSON.parse(data) : null;
+  } catch {
+    message = null;
+  }
+  const call = message as { resolve?: unknown; emit?: unknown } | null;
+  if (call && Array.isArray(call.resolve) && typeof call.resolve[0] === 'number') {
+    hooks.resolve(call.resolve[0], call.resolve[1] === true, call.resolve[2]);
+  } else if (call && Array.isArray(call.emit) && typeof call.emit[0] === 'string') {
+    hooks.emit(call.emit[0], call.emit[1]);
+  } else {
+    console.error('[native] unreadable message from the channel');
+  }
+}
+
+function failPending(reason: string): void {
+  for (const [id, entry] of [...pending]) {
+    pending.delete(id);
+    entry.reject(new Error(reason));
+  }
+}
+
+/** The serve channel, opened on first use; calls made before it opens wait for it. */
+function channelSocket(): ChannelSocket | null {
+  const key = serveKey();
+  const Socket = bridgeGlobal.WebSocket;
+  if (socket || socketClosed || key === null || !Socket || !bridgeGlobal.location) return socket;
+  const scheme = bridgeGlobal.location.protocol === 'https:' ? 'wss' : 'ws';
+  const opened = new Socket(`${scheme}://${bridgeGlobal.location.host}/channel?key=${encodeURIComponent(key)}`);
+  opened.onopen = () => {
+    for (const text of unsent.splice(0)) opened.send(text);
+  };
+  opened.onmessage = (event) => receiveSocketMessage(event.data);
+  opened.onclose = () => {
+    // A new serve run has a new key: the page has to be opened again from its new address.
+    socketClosed = true;
+    unsent.length = 0;
+    failPending('the native channel closed');
+    console.error('[native] the channel to nimbradock serve closed; open the address it prints again');
+  };
+  socket = opened;
+  return socket;
+}
+
+function sendOverSocket(text: string): void {
+  const open = channelSocket();
+  if (socketClosed) throw new Error('the native channel closed');
+  if (!open) throw new Error('no native transport');
+  if (open.readyState === SOCKET_OPEN) open.send(text);
+  else unsent.push(text);
+}
+
 export function postToNative<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
   const handler = nativeHandler();
-  if (!handler) return Promise.reject(new Error('no native transport'));
+  if (!handler && !hasNativeTransport()) return Promise.reject(new Error('no native transport'));
   installPageHooks();
   const id = nextId++;
   return new Promise<T>((resolve, reject) => {
     pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
     try {
-      handler.postMessage(JSON.stringify({ id, cmd, args }));
+      const text = JSON.stringify({ id, cmd, args });
+      if (handler) handler.postMessage(text);
+      else sendOverSocket(text);
     } catch (error) {
       pending.delete(id);
       reject(error instanceof Error ? error : new Error(String(error)));
@@ -100,10 +193,18 @@ export function postToNative<T>(cmd: string, args: Record<string, unknown>): Pro
   });
 }
 
-/** Test helper: forgets pending calls and listeners. */
+/** Opens the serve channel early, so events reach a page that has not sent a command yet. */
+export function connectNativeTransport(): void {
+  if (!nativeHandler()) channelSocket();
+}
+
+/** Test helper: forgets pending calls, listeners and the serve channel. */
 export function resetTransport(): void {
   pending.clear();
   listeners.clear();
+  socket = null;
+  socketClosed = false;
+  unsent.length = 0;
 }
 
 installPageHooks();

@@ -1,0 +1,92 @@
+#include "shell/serve/page_connection.h"
+
+#include <array>
+#include <chrono>
+
+#include "shell/serve/stream_io.h"
+
+namespace nimbradock::shell::serve {
+namespace {
+
+using os::io::Readiness;
+using os::io::ReceiveResult;
+using os::io::WaitResult;
+
+constexpr auto kReadSlice = std::chrono::milliseconds(200);
+
+} // namespace
+
+PageConnection::PageConnection(os::io::TcpStream stream, std::string early_bytes)
+    : m_stream(std::move(stream))
+    , m_early_bytes(std::move(early_bytes))
+{
+}
+
+void PageConnection::run(const TextHandler& on_text, const std::atomic<bool>& stopping)
+{
+    FrameReader reader;
+    reader.feed(m_early_bytes);
+    m_early_bytes.clear();
+    std::array<char, 8192> buffer {};
+    while (!m_ended.load()) {
+        while (auto message = reader.next()) {
+            switch (message->kind) {
+            case ClientMessage::Kind::Text:
+                on_text(shared_from_this(), std::move(message->payload));
+                break;
+            case ClientMessage::Kind::Ping:
+                send_frame(encode_frame(Opcode::Pong, message->payload));
+                break;
+            case ClientMessage::Kind::Pong:
+                break;
+            case ClientMessage::Kind::Close:
+            case ClientMessage::Kind::Failed:
+                finish(message->close_code);
+                return;
+            }
+        }
+        if (stopping.load()) {
+            finish(kCloseGoingAway);
+            return;
+        }
+        const ReceiveResult received = m_stream.receive(buffer);
+        if (received.kind == ReceiveResult::Kind::Data) {
+            reader.feed(std::string_view(buffer.data(), received.size));
+            continue;
+        }
+        if (received.kind == ReceiveResult::Kind::Closed || received.kind == ReceiveResult::Kind::Failed)
+            break;
+        if (m_stream.wait(Readiness::Readable, kReadSlice) == WaitResult::Failed)
+            break;
+    }
+    finish(kCloseGoingAway);
+}
+
+bool PageConnection::send_text(std::string_view text)
+{
+    return send_frame(encode_frame(Opcode::Text, text));
+}
+
+bool PageConnection::send_frame(const std::string& frame)
+{
+    std::lock_guard lock(m_send_mutex);
+    if (m_ended.load())
+        return false;
+    if (send_before(m_stream, frame, std::chrono::steady_clock::now() + kSendTime))
+        return true;
+    // A frame cut in the middle leaves the stream unusable: the connection ends; the reader sees
+    // it within one slice and closes the socket.
+    m_ended = true;
+    m_stream.shutdown_send();
+    return false;
+}
+
+void PageConnection::finish(std::uint16_t code)
+{
+    std::lock_guard lock(m_send_mutex);
+    if (!m_ended.exchange(true))
+        send_before(m_stream, encode_close(code), std::chrono::steady_clock::now() + kSendTime);
+    m_stream.close();
+}
+
+} // namespace nimbradock::shell::serve
