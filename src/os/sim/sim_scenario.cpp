@@ -1,11 +1,13 @@
 // Reading scenario files into a SimWorld. The format is documented in docs/simulated-desktop.md.
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -224,20 +226,22 @@ void read_window_moves(const json& entry, SimWindow& window, const std::string& 
 // "unreadable" when the level cannot be read.
 std::optional<std::uint32_t> read_integrity(const json& value, const std::string& where)
 {
-    static const std::map<std::string, std::uint32_t, std::less<>> kLevels = {
+    constexpr std::array<std::pair<std::string_view, std::uint32_t>, 5> kLevels = { {
         { "untrusted", integrity::kUntrusted },
         { "low", integrity::kLow },
         { "medium", integrity::kMedium },
         { "high", integrity::kHigh },
         { "system", integrity::kSystem },
-    };
+    } };
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0
         && value.get<std::int64_t>() <= std::numeric_limits<std::uint32_t>::max())
         return static_cast<std::uint32_t>(value.get<std::int64_t>());
     if (value == "unreadable")
         return std::nullopt;
     if (value.is_string()) {
-        if (auto level = kLevels.find(value.get_ref<const std::string&>()); level != kLevels.end())
+        const auto level = std::ranges::find(
+            kLevels, value.get_ref<const std::string&>(), &std::pair<std::string_view, std::uint32_t>::first);
+        if (level != kLevels.end())
             return level->second;
     }
     fail(where, "must be \"untrusted\", \"low\", \"medium\", \"high\", \"system\", a number or \"unreadable\"");

@@ -9,6 +9,7 @@ std::vector<MonitorInfo> ServeFacilities::monitors()
     const os::sim::SimWorld world = m_desktop.snapshot();
     const double scale = world.system_dpi > 0 ? static_cast<double>(world.system_dpi) / os::kBaseDpi : 1.0;
     std::vector<MonitorInfo> list;
+    list.reserve(world.monitors.size());
     for (const os::sim::SimMonitor& monitor : world.monitors) {
         list.push_back(MonitorInfo { .name = std::nullopt,
             .x = monitor.rect.left,
