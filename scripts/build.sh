@@ -4,7 +4,7 @@
 #
 # Usage: scripts/build.sh [linux] [windows] [linux-asan]     (default: linux)
 #   linux       the dock with its view built in (build/linux)
-#   windows     the MinGW-w64 cross build (build/windows)
+#   windows     the MinGW-w64 cross build and its installer (build/windows)
 #   linux-asan  the unit tests under ASan/UBSan (build/asan)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,4 +23,6 @@ for preset in "${presets[@]}"; do
   echo "== build: $preset"
   cmake --preset "$preset" "${extra[@]}" >/dev/null
   cmake --build --preset "$preset"
+  # The per-user installer (NSIS) is part of every Windows build, so its tests always have it.
+  if [[ $preset == windows ]]; then cmake --build --preset windows --target installer; fi
 done

@@ -63,7 +63,7 @@ ShellUpdater* updater_of(ShellFacilities& shell, const Dispatcher::Reply& reply)
     return updater;
 }
 
-void check_for_update(const Args& args, ShellFacilities& shell, Dispatcher::Reply reply)
+void check_for_update(const Args& args, ShellFacilities& shell, const Dispatcher::Reply& reply)
 {
     const std::int32_t timeout = args.integer("timeoutMs");
     if (timeout <= 0) {
@@ -71,13 +71,13 @@ void check_for_update(const Args& args, ShellFacilities& shell, Dispatcher::Repl
         return;
     }
     if (ShellUpdater* updater = updater_of(shell, reply))
-        updater->check(std::chrono::milliseconds(timeout), std::move(reply));
+        updater->check(std::chrono::milliseconds(timeout), reply);
 }
 
-void install_update(const Args&, ShellFacilities& shell, Dispatcher::Reply reply)
+void install_update(const Args&, ShellFacilities& shell, const Dispatcher::Reply& reply)
 {
     if (ShellUpdater* updater = updater_of(shell, reply))
-        updater->install(std::move(reply));
+        updater->install(reply);
 }
 
 CommandResult open_url(std::string_view name, const Args& args, ShellFacilities& shell)

@@ -97,7 +97,7 @@ function ColourRow({ settings, onPick }: { settings: Settings; onPick(colour: st
   );
 }
 
-interface SliderRowSpec {
+interface SliderRowEntry {
   key: NumericSettingKey;
   title: string;
   sub: string;
@@ -109,7 +109,7 @@ export function AppearanceTab() {
   const settings = useSettings();
   const light = isLightColor(settings.dockBackgroundColor);
   const sizeKey = sizeSliderKey(settings.dockPosition);
-  const rows: SliderRowSpec[] = [
+  const rows: SliderRowEntry[] = [
     { key: 'dockOpacity', title: 'settings.opacity', sub: 'settings.opacitySub', preview: <BarPreview /> },
     { key: 'menuOpacity', title: 'settings.menuOpacity', sub: 'settings.menuOpacitySub', preview: <MenuPreview light={light} /> },
     {
@@ -147,12 +147,12 @@ export function AppearanceTab() {
         <SettingSwitch setting="settingsLightMode" title="settings.settingsLightMode" sub="settings.settingsLightModeSub" />
         <ColourRow settings={settings} onPick={(dockBackgroundColor) => store.update({ dockBackgroundColor })} />
         {rows.map((row) => {
-          const spec = SLIDERS[row.key];
+          const range = SLIDERS[row.key];
           const value = settings[row.key];
           return (
-            <PreviewRow key={row.key} title={t(row.title)} sub={t(row.sub)} value={`${value}${spec.unit}`} preview={row.preview}>
+            <PreviewRow key={row.key} title={t(row.title)} sub={t(row.sub)} value={`${value}${range.unit}`} preview={row.preview}>
               <SliderControls
-                spec={spec}
+                range={range}
                 value={value}
                 defaultValue={DEFAULT_SETTINGS[row.key]}
                 label={t(row.title)}

@@ -4,7 +4,7 @@ import type { CSSProperties, ReactNode } from 'react';
 import { useServices, useSettings } from '../bar/context';
 import { t } from '../i18n';
 import type { Settings } from '../state/settings';
-import { sliderPercent, type Option, type SliderSpec } from './options';
+import { sliderPercent, type Option, type SliderRange } from './options';
 
 export function Section({ title, children }: { title?: string; children: ReactNode }) {
   return (
@@ -116,16 +116,16 @@ export function PreviewRow(props: { title: string; sub: string; value: ReactNode
 }
 
 /** Slider with step 1 and the preset chips; the default preset also reads "· Default". */
-export function SliderControls(props: { spec: SliderSpec; value: number; defaultValue: number; label: string; onChange(value: number): void }) {
-  const { spec, value } = props;
-  const style = { '--slider-pct': `${sliderPercent(spec, value)}%` } as CSSProperties;
+export function SliderControls(props: { range: SliderRange; value: number; defaultValue: number; label: string; onChange(value: number): void }) {
+  const { range, value } = props;
+  const style = { '--slider-pct': `${sliderPercent(range, value)}%` } as CSSProperties;
   return (
     <>
       <input
         type="range"
         className="settings-slider"
-        min={spec.min}
-        max={spec.max}
+        min={range.min}
+        max={range.max}
         step={1}
         value={value}
         aria-label={props.label}
@@ -133,14 +133,14 @@ export function SliderControls(props: { spec: SliderSpec; value: number; default
         onChange={(e) => props.onChange(Number(e.currentTarget.value))}
       />
       <div className="radius-presets">
-        {spec.presets.map((preset) => (
+        {range.presets.map((preset) => (
           <button
             key={preset}
             type="button"
             className={`radius-preset-chip${preset === value ? ' active' : ''}`}
             onClick={() => props.onChange(preset)}
           >
-            {preset === props.defaultValue ? `${preset}${spec.unit} · ${t('settings.default')}` : `${preset}${spec.unit}`}
+            {preset === props.defaultValue ? `${preset}${range.unit} · ${t('settings.default')}` : `${preset}${range.unit}`}
           </button>
         ))}
       </div>

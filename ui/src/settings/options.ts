@@ -53,7 +53,7 @@ export const COLOUR_SWATCHES: readonly Swatch[] = [
   { colour: '#f8fafc', label: 'color.white' },
 ];
 
-export interface SliderSpec {
+export interface SliderRange {
   readonly key: NumericSettingKey;
   readonly min: number;
   readonly max: number;
@@ -61,12 +61,12 @@ export interface SliderSpec {
   readonly unit: '%' | 'px';
 }
 
-const slider = (key: NumericSettingKey, presets: number[], unit: SliderSpec['unit']): SliderSpec => {
+const slider = (key: NumericSettingKey, presets: number[], unit: SliderRange['unit']): SliderRange => {
   const [min, max] = NUMBER_RANGES[key];
   return { key, min, max, presets, unit };
 };
 
-export const SLIDERS: Readonly<Record<NumericSettingKey, SliderSpec>> = {
+export const SLIDERS: Readonly<Record<NumericSettingKey, SliderRange>> = {
   dockOpacity: slider('dockOpacity', [0, 35, 65, 95, 100], '%'),
   menuOpacity: slider('menuOpacity', [100, 90, 80, 70], '%'),
   itemBorderRadius: slider('itemBorderRadius', [0, 8, 14, 20, 28], 'px'),
@@ -79,8 +79,8 @@ export const SLIDERS: Readonly<Record<NumericSettingKey, SliderSpec>> = {
 export const sizeSliderKey = (position: DockPosition): 'dockWidth' | 'dockHeight' => (isVertical(position) ? 'dockWidth' : 'dockHeight');
 
 /** The filled part of a slider, in percent of its track. */
-export function sliderPercent(spec: SliderSpec, value: number): number {
-  return ((value - spec.min) / (spec.max - spec.min)) * 100;
+export function sliderPercent(range: SliderRange, value: number): number {
+  return ((value - range.min) / (range.max - range.min)) * 100;
 }
 
 /** The nine settings of the Appearance tab that the reset button puts back. */

@@ -44,18 +44,18 @@ describe('the sliders: range and normalisation through the settings store', () =
     ['dockWidth', 160, 420, 200],
   ];
   it.each(cases)('%s: %i..%i, default %i; out of range clamped, fractions rounded, non-numbers the default', async (key, min, max, fallback) => {
-    const spec = SLIDERS[key];
-    expect([spec.min, spec.max, DEFAULT_SETTINGS[key]]).toEqual([min, max, fallback]);
-    expect(spec.presets.every((p) => p >= min && p <= max)).toBe(true);
+    const range = SLIDERS[key];
+    expect([range.min, range.max, DEFAULT_SETTINGS[key]]).toEqual([min, max, fallback]);
+    expect(range.presets.every((p) => p >= min && p <= max)).toBe(true);
     const h = panelHarness();
     const after = (value: unknown) => h.settings.update({ [key]: value } as Partial<Settings>)[key];
     expect([after(min - 50), after(max + 50), after(min + 0.6), after(Number.NaN), after('12' as unknown as number)]).toEqual([min, max, min + 1, fallback, fallback]);
-    expect(sliderPercent(spec, min)).toBe(0);
-    expect(sliderPercent(spec, max)).toBe(100);
+    expect(sliderPercent(range, min)).toBe(0);
+    expect(sliderPercent(range, max)).toBe(100);
   });
 
   it('the preset lists name the default once', () => {
-    for (const spec of Object.values(SLIDERS)) expect(spec.presets.filter((p) => p === DEFAULT_SETTINGS[spec.key])).toHaveLength(1);
+    for (const range of Object.values(SLIDERS)) expect(range.presets.filter((p) => p === DEFAULT_SETTINGS[range.key])).toHaveLength(1);
   });
 });
 
