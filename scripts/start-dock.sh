@@ -76,6 +76,9 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 echo "start-dock: no X display; started Xvfb on $DISPLAY"
 
+# Xvfb has no GPU: WebKitGTK's accelerated compositing leaves the dock's shaped, screen-wide
+# window unpainted there, so the page is drawn without it.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
 # The trace says when the page's get_windows call has been answered.
 NIMBRADOCK_TRACE=1 NO_AT_BRIDGE=1 "$program" "${dock_args[@]}" 2> >(tee "$work/dock.log" >&2) &
 dock_pid=$!

@@ -23,6 +23,9 @@ OURS = "NimbraDock Test"
 APP_FOLDER = r"C:\Program Files\NimbraDock Test"
 APP = APP_FOLDER + r"\fixture app.exe"
 NOTEPAD = r"C:\windows\notepad.exe"
+# The fixture built as a GUI program: started by the shell it opens only the windows it describes,
+# where the console fixture would also get a console window that could be taken as the new one.
+GUI_FIXTURE_EXE = os.path.join(os.path.dirname(FIXTURE_EXE), "nimbradock_fixture_gui.exe")
 # The strip of a top dock at 96 DPI, which the tiling area leaves free when no dock window is named.
 STRIP = 165
 
@@ -112,7 +115,7 @@ def main():
     ours = [unix_path(all_users + "\\" + OURS), unix_path(current_user + "\\" + OURS), unix_path(APP_FOLDER)]
     try:
         os.makedirs(ours[2], exist_ok=True)
-        shutil.copyfile(FIXTURE_EXE, os.path.join(ours[2], "fixture app.exe"))
+        shutil.copyfile(GUI_FIXTURE_EXE, os.path.join(ours[2], "fixture app.exe"))
         for name, title in (("by path", "Launched by path"), ("by shortcut", "Launched by shortcut")):
             with open(os.path.join(ours[2], f"window {name}.json"), "w") as description:
                 json.dump([{"title": title, "x": 150, "y": 250, "width": 500, "height": 350}], description)
