@@ -15,7 +15,8 @@ failed=0
 count_ctest() {  # adds the totals of a ctest log
   local line total fails
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1 || true)
-  [ -n "$line" ] || return 0
+  # A run that printed no totals (ctest could not start, or was killed) counts as a failure.
+  if [ -z "$line" ]; then failed=$((failed + 1)); return 0; fi
   fails=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
   passed=$((passed + total - fails))
@@ -24,7 +25,7 @@ count_ctest() {  # adds the totals of a ctest log
 check() {  # runs one check that counts as one test
   if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
-step() { echo; echo "== $*"; }
+step() { echo; echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
 step "install and build (the Windows cross build, the Linux build with the view, the ASan build)"
 bash scripts/build.sh windows linux linux-asan
@@ -42,13 +43,19 @@ else
   failed=$((failed + 1))
 fi
 
-step "Linux tests (unit, shell under Xvfb, Win32 backend under Wine)"
-ctest --preset linux 2>&1 | tee "$logs/ctest-linux.log" || true
+step "Linux tests (unit, shell under Xvfb, Win32 backend under Wine, the page in Chromium)"
+# Tests that stand alone run two at a time; those that drive windows, a display or a browser,
+# whose timing others could disturb, run one after another.
+ctest --preset linux -LE 'wine|gui|browser' -j2 2>&1 | tee "$logs/ctest-linux.log" || true
 count_ctest "$logs/ctest-linux.log"
+ctest --preset linux -L 'wine|gui|browser' 2>&1 | tee "$logs/ctest-linux-desktop.log" || true
+count_ctest "$logs/ctest-linux-desktop.log"
 
 step "Unit tests under ASan/UBSan"
-ctest --preset linux-asan -LE 'wine|gui|layering' 2>&1 | tee "$logs/ctest-asan.log" || true
+ctest --preset linux-asan -LE 'wine|gui|layering|browser' -j2 2>&1 | tee "$logs/ctest-asan.log" || true
 count_ctest "$logs/ctest-asan.log"
+ctest --preset linux-asan -L browser -R '^browser_auth' 2>&1 | tee "$logs/ctest-asan-browser.log" || true
+count_ctest "$logs/ctest-asan-browser.log"
 
 step "Fuzzing (bounded)"
 check scripts/fuzz.sh "${NIMBRADOCK_FUZZ_SECONDS:-60}"
