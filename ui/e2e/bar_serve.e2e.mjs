@@ -161,8 +161,15 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const expandedArgs = (since) => sentSince(since, 'set_dock_expanded').map((m) => m.args?.expanded);
   for (const closeBy of ['Escape', 'backdrop']) {
     before = sent.length;
-    await cardLocator(page, CODE).click({ button: 'right' });
+    const at = await centreOf(cardLocator(page, CODE));
+    await page.mouse.click(at.x, at.y, { button: 'right' });
     await menu.waitFor({ timeout: 5000 });
+    // On a top dock the menu opens at the pointer, anchored by its top left corner.
+    const placed = await menu.evaluate((el) => [el.style.left, el.style.top, el.style.right, el.style.bottom]);
+    check(
+      Math.abs(parseFloat(placed[0]) - at.x) < 0.5 && Math.abs(parseFloat(placed[1]) - at.y) < 0.5 && placed[2] === '' && placed[3] === '',
+      `the menu is placed at ${JSON.stringify(placed)}, the pointer at ${at.x},${at.y}`,
+    );
     check(await menu.evaluate((el) => el.classList.contains('pos-top')), 'the menu does not carry the dock position');
     check(await cardLocator(page, CODE).evaluate((el) => el.classList.contains('context-active')), 'the card of the open menu is not marked');
     const labels = await menu.locator('.dock-ctx-item').allTextContents();
