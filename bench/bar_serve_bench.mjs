@@ -3,7 +3,8 @@
 //   click to command: from the pointer release's event timestamp on a card to the moment the page
 //     hands its tiling command to the WebSocket (both on the page's performance clock), for cards
 //     clicked one after another, each once the previous tiling has replied; beside it the time to
-//     the click's first command, since the view's geometry is read back before a new view is tiled;
+//     the click's first command, since the view's geometry is read back before a new view is tiled,
+//     and the page's script time (thread time, so not inflated by a busy machine) until the command;
 //   script per pointer move: the page's script time (Chromium's ScriptDuration, CDP Performance)
 //     for one pointer move and the frame it causes, while a card is dragged along the strip
 //     (reordering) and into the screen (splitting); style and layout time beside it.
@@ -117,15 +118,25 @@ try {
   await until('the cards of 40 windows', async () => (await cards.count()) === kWindows - 1, 30000);
   const sendsNow = () => page.evaluate(() => window.__barBench.sends.length);
 
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const metrics = async () => {
+    const { metrics: list } = await cdp.send('Performance.getMetrics');
+    const value = (name) => list.find((m) => m.name === name)?.value ?? 0;
+    return { script: value('ScriptDuration'), style: value('RecalcStyleDuration'), layout: value('LayoutDuration') };
+  };
+
   // ---- Click to command ---------------------------------------------------------------------
   const clickDelays = [];
   const firstCommandDelays = [];
+  const clickScript = [];
   for (let i = 0; i < kClicks; i += 1) {
     // Cards across the visible part of the strip, never the one shown.
     const hwnd = kFirstHandle + 1 + ((i * 3) % 12);
     const card = page.locator(`.topbar-cards-strip [data-card-hwnd="${hwnd}"]`);
     if (await card.evaluate((el) => el.classList.contains('alone-active'))) continue;
     const from = await sendsNow();
+    const before = await metrics();
     await card.click();
     const tiling = await until(`the tiling command for ${hwnd}`, () =>
       page.evaluate(
@@ -140,6 +151,7 @@ try {
         { from, hwnd, TILINGS: ['activate_and_tile_below', 'tile_windows_layout'] },
       ),
     );
+    clickScript.push(((await metrics()).script - before.script) * 1000);
     clickDelays.push(tiling.at - tiling.release);
     firstCommandDelays.push(tiling.first - tiling.release);
     await until('the tiling reply', () => replied.has(tiling.id), 15000);
@@ -147,13 +159,6 @@ try {
   }
 
   // ---- Script per pointer move while dragging ---------------------------------------------
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
-  const metrics = async () => {
-    const { metrics: list } = await cdp.send('Performance.getMetrics');
-    const value = (name) => list.find((m) => m.name === name)?.value ?? 0;
-    return { script: value('ScriptDuration'), style: value('RecalcStyleDuration'), layout: value('LayoutDuration') };
-  };
   const twoFrames = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
   /** Drags a card by `step` per move; answers the script and style+layout ms of each move and its frames. */
@@ -190,6 +195,7 @@ try {
   const version = browser.context.browser()?.version() ?? 'unknown';
   console.log(`bar_serve_bench: ${kWindows} windows on the simulated desktop, Chromium ${version}`);
   console.log(`click to tiling command (ms):             ${summary(clickDelays)}   goal < 50`);
+  console.log(`script from click to command (ms, CPU):  ${summary(clickScript)}`);
   console.log(`click to its first command (ms):          ${summary(firstCommandDelays)}   (before the tiling, the shown view's geometry is read back)`);
   console.log(`script per pointer move, reorder (ms):    ${summary(reorder.script)}   goal < 16`);
   console.log(`style+layout per pointer move, reorder:   ${summary(reorder.frameWork)}`);

@@ -56,6 +56,7 @@ async function drag(page, from, to, steps = 12) {
 await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const check = checks.check.bind(checks);
   const page = await browser.context.newPage();
+  page.setDefaultTimeout(10000); // a missing element fails its check soon, not after 30 s
   const { sent, errors: pageErrors } = watchPage(page);
   const sentSince = (count, cmd) => sent.slice(count).filter((m) => m.cmd === cmd);
 
@@ -192,9 +193,12 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const swipeFrom = { x: calc.x, y: calc.box.y + calc.box.height - 6 };
   await drag(page, swipeFrom, { x: swipeFrom.x, y: swipeFrom.y - 92 });
   const armed = page.locator(`[data-card-hwnd="${CALC}"] .card-close-overlay.toward-top.armed`);
-  await armed.waitFor({ timeout: 3000 }).catch(() => {});
-  check(await armed.isVisible(), 'the swiped card shows no armed close overlay');
-  check((await armed.textContent())?.includes(text('en', 'dragClose.release')), 'the armed overlay does not say "Release to close"');
+  const armedShown = await armed.waitFor({ timeout: 3000 }).then(
+    () => true,
+    () => false,
+  );
+  check(armedShown, 'the swiped card shows no armed close overlay');
+  if (armedShown) check((await armed.textContent()).includes(text('en', 'dragClose.release')), 'the armed overlay does not say "Release to close"');
   await page.mouse.up();
   const closed = await until('the swiped window gone from the desktop', async () =>
     !(await coreCommand(page, 'get_windows', {})).some((w) => w.hwnd === CALC),
@@ -215,7 +219,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   );
   check(JSON.stringify(badges) === JSON.stringify([[CODE, '1'], [PAINT, '2']]), `the selection is ${JSON.stringify(badges)}`);
   const hint = fill(text('en', 'notice.mergeHint'), { count: 2, apps: 2 });
-  check((await page.locator('.dock-notice-banner .dock-notice-text').textContent().catch(() => null)) === hint, 'the merge hint is not shown');
+  check((await page.locator('.dock-notice-banner .dock-notice-text').textContent({ timeout: 3000 }).catch(() => null)) === hint, 'the merge hint is not shown');
   // The banner sits 10 px below the bar, and the native side is told its rectangle grown by 18 px.
   const toast = await until('the notice rectangle', () => sentSince(before, 'set_dock_toast_rect').findLast((m) => Array.isArray(m.args?.rect)), 3000).catch(() => null);
   const banner = await page.locator('.dock-notice-banner').boundingBox();
