@@ -177,7 +177,7 @@ grep '^selftest: page text: ' "$log" | grep -F 'Simulated desktop' | grep -F 'to
 # window of get_windows but the one shown, in its order.
 grep -Eq '^selftest: bar element: (.* )?nimbraos-dock-bar( .*)? pos-top horizontal( |$)' "$log" ||
     fail "the page has no bar element at the top edge: $(grep '^selftest: bar element' "$log")"
-cards=$(sed -n 's/^selftest: bar cards: //p' "$log")
+cards=$(sed -n 's/^selftest: bar cards less the shown window: //p' "$log")
 listed=$(sed -n 's/^selftest: get_windows less the shown window: //p' "$log")
 [[ -n $listed && $cards == "$listed" ]] || fail "the bar's cards \"$cards\" are not the windows get_windows listed \"$listed\""
 expect_line "$log" "selftest: storage mark before: null"

@@ -53,13 +53,19 @@ void SelfTest::bar_read(const std::optional<std::string>& facts)
             line += (line.empty() ? "" : " ") + handle;
         return line;
     };
+    // The page shows the foreground window in the free area and every other one as a card; the
+    // shown window has a card of its own too once it was opened from the strip, so it is left out
+    // of both lists.
+    const std::string shown = m_foreground ? std::to_string(*m_foreground) : std::string();
     std::vector<std::string> cards;
     if (bar.is_object() && bar.contains("cards") && bar["cards"].is_array()) {
-        for (const Json& card : bar["cards"])
-            cards.push_back(card.is_string() ? card.get<std::string>() : card.dump());
+        for (const Json& card : bar["cards"]) {
+            const std::string handle = card.is_string() ? card.get<std::string>() : card.dump();
+            if (handle != shown)
+                cards.push_back(handle);
+        }
     }
-    say("bar cards: " + joined(cards));
-    // The page shows the foreground window in the free area and every other one as a card.
+    say("bar cards less the shown window: " + joined(cards));
     std::vector<std::string> expected;
     for (const auto& window : m_windows) {
         if (window.first != m_foreground)
