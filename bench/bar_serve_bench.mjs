@@ -72,7 +72,10 @@ const median = (values) => {
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-const summary = (values) => `median ${median(values).toFixed(2)}, worst ${Math.max(...values).toFixed(2)} (n = ${values.length})`;
+const summary = (values) => {
+  const worst = Math.max(...values);
+  return `median ${median(values).toFixed(2)}, worst ${worst.toFixed(2)} (#${values.indexOf(worst) + 1} of ${values.length})`;
+};
 
 // Watches, inside the page, the channel's sends and the pointer releases, on one clock.
 const instrument = () => {
@@ -163,7 +166,10 @@ try {
 
   /** Drags a card by `step` per move; answers the script and style+layout ms of each move and its frames. */
   async function dragCost(hwnd, step) {
-    const box = await page.locator(`.topbar-cards-strip [data-card-hwnd="${hwnd}"]`).boundingBox();
+    const card = page.locator(`.topbar-cards-strip [data-card-hwnd="${hwnd}"]`);
+    await card.scrollIntoViewIfNeeded(); // the clicks above scrolled the strip to their cards
+    await page.waitForTimeout(300);
+    const box = await card.boundingBox();
     let x = box.x + box.width / 2;
     let y = box.y + box.height / 2;
     await page.mouse.move(x, y);
@@ -188,7 +194,10 @@ try {
   // Along the strip (a reorder drag), then into the screen (a split drag, with its drop zones).
   const shown = Number(await page.locator('.topbar-cards-strip .alone-active').getAttribute('data-card-hwnd'));
   const dragged = [kFirstHandle + 2, kFirstHandle + 3, kFirstHandle + 4].find((h) => h !== shown);
-  const reorder = await dragCost(dragged, { x: 3, y: 0 });
+  const orderBefore = await cards.evaluateAll((list) => list.map((card) => Number(card.getAttribute('data-card-hwnd'))));
+  const reorder = await dragCost(dragged, { x: 5, y: 0 });
+  const orderAfter = await cards.evaluateAll((list) => list.map((card) => Number(card.getAttribute('data-card-hwnd'))));
+  const placesMoved = orderAfter.indexOf(dragged) - orderBefore.indexOf(dragged);
   const other = [kFirstHandle + 5, kFirstHandle + 6, kFirstHandle + 7].find((h) => h !== shown);
   const split = await dragCost(other, { x: 1, y: 8 });
 
@@ -197,7 +206,7 @@ try {
   console.log(`click to tiling command (ms):             ${summary(clickDelays)}   goal < 50`);
   console.log(`script from click to command (ms, CPU):  ${summary(clickScript)}`);
   console.log(`click to its first command (ms):          ${summary(firstCommandDelays)}   (before the tiling, the shown view's geometry is read back)`);
-  console.log(`script per pointer move, reorder (ms):    ${summary(reorder.script)}   goal < 16`);
+  console.log(`script per pointer move, reorder (ms):    ${summary(reorder.script)}   goal < 16 (the card moved ${placesMoved} places)`);
   console.log(`style+layout per pointer move, reorder:   ${summary(reorder.frameWork)}`);
   console.log(`script per pointer move, split drag (ms): ${summary(split.script)}   goal < 16`);
   console.log(`style+layout per pointer move, split:     ${summary(split.frameWork)}`);
