@@ -108,16 +108,21 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
       right: near(rect.right, viewport.width) && near(rect.top, 0) && near(rect.height, viewport.height) && near(rect.width, facts.dockWidth),
     };
     check(edges[position], `the ${position} bar lies at ${JSON.stringify(rect)} in ${JSON.stringify(viewport)} (height ${facts.dockHeight}, width ${facts.dockWidth})`);
-    // The cards follow one another along the bar and lie inside it.
-    const boxes = await page.$$eval('.topbar-cards-strip [data-card-hwnd]', (cards) =>
-      cards.map((card) => {
-        const r = card.getBoundingClientRect();
-        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
-      }),
-    );
-    const along = boxes.slice(1).every((b, i) => (vertical ? b.top >= boxes[i].bottom : b.left >= boxes[i].right));
-    const inside = boxes.slice(0, 2).every((b) => b.left >= rect.left - 1 && b.right <= rect.right + 1 && b.top >= rect.top - 1 && b.bottom <= rect.bottom + 1);
-    check(boxes.length === 4 && along && inside, `the ${position} bar's cards are not laid out along it: ${JSON.stringify(boxes)}`);
+    // The cards follow one another along the bar and lie inside it, once they have sprung to their
+    // new places.
+    const cardBoxes = () =>
+      page.$$eval('.topbar-cards-strip [data-card-hwnd]', (cards) =>
+        cards.map((card) => {
+          const r = card.getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }),
+      );
+    const laidOut = (boxes) =>
+      boxes.length === 4 &&
+      boxes.slice(1).every((b, i) => (vertical ? b.top >= boxes[i].bottom : b.left >= boxes[i].right)) &&
+      boxes.slice(0, 2).every((b) => b.left >= rect.left - 1 && b.right <= rect.right + 1 && b.top >= rect.top - 1 && b.bottom <= rect.bottom + 1);
+    const along = await until(`the cards along the ${position} bar`, async () => laidOut(await cardBoxes()), 3000).catch(() => false);
+    check(along, `the ${position} bar's cards are not laid out along it: ${JSON.stringify(await cardBoxes())}`);
     check((await page.locator('.dock-fixed-actions .add-card').count()) === 2, `the ${position} bar lacks "Open App" and "Collapse"`);
     if (vertical) {
       // The vertical header holds its controls in one row under the clock.
