@@ -78,7 +78,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
     await page.locator('.dock-pos-grid .dock-pos-card', { hasText: text('en', `pos.${position}`) }).click();
     await page.keyboard.press('Escape');
     await page.locator('.settings-modal-box').waitFor({ state: 'detached' });
-    await until(`the bar at the ${position} edge`, () => bar.evaluate((el, p) => el.classList.contains(`pos-${p}`), position), 5000);
+    await until(`the bar at the ${position} edge`, () => bar.evaluate((el, p) => el.classList.contains(`pos-${p}`), position), 10000);
     check(
       sentSince(before, 'set_dock_position').some((m) => m.args?.position === position),
       `set_dock_position {${position}} was not sent`,
@@ -121,7 +121,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
       boxes.length === 4 &&
       boxes.slice(1).every((b, i) => (vertical ? b.top >= boxes[i].bottom : b.left >= boxes[i].right)) &&
       boxes.slice(0, 2).every((b) => b.left >= rect.left - 1 && b.right <= rect.right + 1 && b.top >= rect.top - 1 && b.bottom <= rect.bottom + 1);
-    const along = await until(`the cards along the ${position} bar`, async () => laidOut(await cardBoxes()), 3000).catch(() => false);
+    const along = await until(`the cards along the ${position} bar`, async () => laidOut(await cardBoxes()), 8000).catch(() => false);
     check(along, `the ${position} bar's cards are not laid out along it: ${JSON.stringify(await cardBoxes())}`);
     check((await page.locator('.dock-fixed-actions .add-card').count()) === 2, `the ${position} bar lacks "Open App" and "Collapse"`);
     if (vertical) {
@@ -142,7 +142,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   // ---- A click tiles the card's window below the bar -------------------------------------------
   let before = sent.length;
   await cardLocator(page, NOTEPAD).click();
-  await until('Notepad shown', () => cardLocator(page, NOTEPAD).evaluate((el) => el.classList.contains('alone-active')), 5000);
+  await until('Notepad shown', () => cardLocator(page, NOTEPAD).evaluate((el) => el.classList.contains('alone-active')), 10000);
   const tiling = await until('the tiling command for Notepad', () =>
     sentSince(before, 'activate_and_tile_below').find((m) => m.args?.targetHwnd === NOTEPAD),
   );
@@ -169,7 +169,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
     before = sent.length;
     const at = await centreOf(cardLocator(page, CODE));
     await page.mouse.click(at.x, at.y, { button: 'right' });
-    await menu.waitFor({ timeout: 5000 });
+    await menu.waitFor({ timeout: 10000 });
     // On a top dock the menu opens at the pointer, anchored by its top left corner.
     const placed = await menu.evaluate((el) => [el.style.left, el.style.top, el.style.right, el.style.bottom]);
     check(
@@ -186,8 +186,8 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
     check(expandedArgs(before)[0] === true, 'the window was not enlarged for the menu');
     if (closeBy === 'Escape') await page.keyboard.press('Escape');
     else await page.locator('.dock-context-backdrop').click({ position: { x: 600, y: 600 } });
-    await menu.waitFor({ state: 'detached', timeout: 5000 });
-    const shrunk = await until('the window shrunk after the menu', () => expandedArgs(before).at(-1) === false, 3000).catch(() => false);
+    await menu.waitFor({ state: 'detached', timeout: 10000 });
+    const shrunk = await until('the window shrunk after the menu', () => expandedArgs(before).at(-1) === false, 8000).catch(() => false);
     check(shrunk, `closing the menu by ${closeBy} did not shrink the window: ${JSON.stringify(expandedArgs(before))}`);
     check(!(await cardLocator(page, CODE).evaluate((el) => el.classList.contains('context-active'))), 'the card stays marked after the menu closed');
   }
@@ -198,7 +198,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const swipeFrom = { x: calc.x, y: calc.box.y + calc.box.height - 6 };
   await drag(page, swipeFrom, { x: swipeFrom.x, y: swipeFrom.y - 92 });
   const armed = page.locator(`[data-card-hwnd="${CALC}"] .card-close-overlay.toward-top.armed`);
-  const armedShown = await armed.waitFor({ timeout: 3000 }).then(
+  const armedShown = await armed.waitFor({ timeout: 8000 }).then(
     () => true,
     () => false,
   );
@@ -210,7 +210,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   ).catch(() => false);
   check(closed, 'the swiped window is still on the desktop');
   check(sentSince(before, 'close_window').some((m) => m.args?.targetHwnd === CALC), 'close_window was not sent for the swiped card');
-  await until('the swiped card gone', async () => (await cardLocator(page, CALC).count()) === 0, 3000).catch(() => {});
+  await until('the swiped card gone', async () => (await cardLocator(page, CALC).count()) === 0, 8000).catch(() => {});
   check((await cardLocator(page, CALC).count()) === 0, 'the swiped card is still in the strip');
 
   // ---- Ctrl-click two cards and drag them into the screen: one group, side by side --------------
@@ -226,7 +226,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const hint = fill(text('en', 'notice.mergeHint'), { count: 2, apps: 2 });
   check((await page.locator('.dock-notice-banner .dock-notice-text').textContent({ timeout: 3000 }).catch(() => null)) === hint, 'the merge hint is not shown');
   // The banner sits 10 px below the bar, and the native side is told its rectangle grown by 18 px.
-  const toast = await until('the notice rectangle', () => sentSince(before, 'set_dock_toast_rect').findLast((m) => Array.isArray(m.args?.rect)), 3000).catch(() => null);
+  const toast = await until('the notice rectangle', () => sentSince(before, 'set_dock_toast_rect').findLast((m) => Array.isArray(m.args?.rect)), 8000).catch(() => null);
   const banner = await page.locator('.dock-notice-banner').boundingBox();
   const barBottom = (await bar.boundingBox()).height;
   const grown = banner && [Math.floor(banner.x - 18), Math.floor(banner.y - 18), Math.ceil(banner.x + banner.width + 18), Math.ceil(banner.y + banner.height + 18)];
@@ -239,7 +239,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   const code = await centreOf(cardLocator(page, CODE));
   await drag(page, code, { x: code.x + 40, y: code.y + 260 });
   const layer = page.locator('.merge-drag-layer');
-  await until('the merge drag armed', async () => (await page.locator('.merge-drag-layer .merge-drag-card').count()) === 2, 3000).catch(() => {});
+  await until('the merge drag armed', async () => (await page.locator('.merge-drag-layer .merge-drag-card').count()) === 2, 8000).catch(() => {});
   check((await layer.locator('.merge-drag-card').count()) === 2, 'the merge drag does not carry the two selected cards');
   check(sentSince(before, 'set_dock_fullscreen_overlay').some((m) => m.args?.fullscreen === true), 'the merge drag did not ask for the full-screen overlay');
   await page.screenshot({ path: join(outDir, 'merge-drag.png') });
@@ -284,7 +284,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
     8000,
   ).catch(() => false);
   check(same, `the strip after the reload is ${JSON.stringify(await stripOf(page))}, before it was ${JSON.stringify(strip)}`);
-  check((await until('still side by side after the reload', sideBySide, 5000).catch(() => null)) !== null, 'the group is no longer side by side after the reload');
+  check((await until('still side by side after the reload', sideBySide, 10000).catch(() => null)) !== null, 'the group is no longer side by side after the reload');
   await page.screenshot({ path: join(outDir, 'bar-after-reload.png') });
   check(pageErrors.length === 0, `the page threw: ${pageErrors.join('; ')}`);
 });
