@@ -4,7 +4,8 @@
 # popups (a certificate made for this run, which only the probe accepts) and a plain http
 # "foreign" page that reports whenever it loads or is handed anything by the dock.
 #   run 1 ("bridge"): the page loads from the built-in assets, its get_windows call travels
-#     through the real bridge and the windows of the demo desktop render; a frame of another
+#     through the real bridge and the windows of the demo desktop render: the bar's element at the
+#     top edge with one card for every window get_windows listed but the one shown; a frame of another
 #     origin never loads in the dock view; https popups try every way to reach the command
 #     channel and none gets through; they are labelled, sized (a 6000 x 6000 request inside the
 #     screen's work area) and titled by the new-window policy; popups for file:, data:,
@@ -172,6 +173,13 @@ wait_for_line "$log" '^selftest: ready'
 # The foreground window (the browser) shows in the free area, the others as cards.
 grep '^selftest: page text: ' "$log" | grep -F 'Simulated desktop' | grep -F 'todo.txt - Notepad' |
     grep -Fq 'Task Manager' || fail "the page never showed the demo windows and the badge"
+# WebKitGTK draws the same bar as a browser: its element, at the top edge, and one card for every
+# window of get_windows but the one shown, in its order.
+grep -Eq '^selftest: bar element: (.* )?nimbraos-dock-bar( .*)? pos-top horizontal( |$)' "$log" ||
+    fail "the page has no bar element at the top edge: $(grep '^selftest: bar element' "$log")"
+cards=$(sed -n 's/^selftest: bar cards less the shown window: //p' "$log")
+listed=$(sed -n 's/^selftest: get_windows less the shown window: //p' "$log")
+[[ -n $listed && $cards == "$listed" ]] || fail "the bar's cards \"$cards\" are not the windows get_windows listed \"$listed\""
 expect_line "$log" "selftest: storage mark before: null"
 # A frame of another origin is not loaded at all.
 expect_line "$log" "nimbradock: refused a navigation of the dock view to nimbradock://probe/frame.html"

@@ -1,7 +1,8 @@
 #pragma once
 // The probe the GUI test drives (tests/shell/gui_test.sh), in the probe program only, in the mode
 // NIMBRADOCK_SELFTEST names:
-//   "bridge":  reports what the dock page rendered from its get_windows call, marks local
+//   "bridge":  reports what the dock page rendered from its get_windows call (its text, the bar's
+//              element and the handles of its cards, beside those get_windows listed), marks local
 //              storage, puts a frame of another origin into the page (which must not load), opens
 //              https popups of another origin, each of which tries every way to reach the command
 //              channel and reports what happened, one asking for 6000 x 6000 pixels, and asks for
@@ -107,6 +108,7 @@ private:
 
     // "bridge" (probe_bridge.cpp)
     void run_probes();
+    void bar_read(const std::optional<std::string>& facts);
     void ask_for_popups();
     void popup_answer_read(const std::optional<std::string>& answer);
     void poll_reports();

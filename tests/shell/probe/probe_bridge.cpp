@@ -15,6 +15,13 @@ constexpr int kCloseId = 7399;
 
 void SelfTest::run_probes()
 {
+    // The bar as WebKitGTK drew it: its element's classes and the handles of its cards in order.
+    evaluate(m_view, R"js((() => {
+  const bar = document.querySelector('.nimbraos-dock-bar');
+  const cards = [...document.querySelectorAll('.topbar-cards-strip [data-card-hwnd]')];
+  return JSON.stringify({ bar: bar ? bar.className : null, cards: cards.map((card) => card.getAttribute('data-card-hwnd')) });
+})())js",
+        kProbeWorld, &SelfTest::bar_read);
     evaluate(m_view,
         "(() => { const before = localStorage.getItem('" + std::string(kStorageKey) + "'); localStorage.setItem('"
             + std::string(kStorageKey) + "', 'kept'); return String(before); })()",
@@ -33,6 +40,38 @@ document.body.appendChild(frame);
 'frame added')js",
         kProbeWorld, &SelfTest::ignore_result);
     ask_for_popups();
+}
+
+void SelfTest::bar_read(const std::optional<std::string>& facts)
+{
+    const Json bar = Json::parse(facts.value_or("{}"), nullptr, false);
+    const Json classes = bar.is_object() ? bar.value("bar", Json()) : Json();
+    say("bar element: " + (classes.is_string() ? classes.get<std::string>() : std::string("none")));
+    const auto joined = [](const std::vector<std::string>& handles) {
+        std::string line;
+        for (const std::string& handle : handles)
+            line += (line.empty() ? "" : " ") + handle;
+        return line;
+    };
+    // The page shows the foreground window in the free area and every other one as a card; the
+    // shown window has a card of its own too once it was opened from the strip, so it is left out
+    // of both lists.
+    const std::string shown = m_foreground ? std::to_string(*m_foreground) : std::string();
+    std::vector<std::string> cards;
+    if (bar.is_object() && bar.contains("cards") && bar["cards"].is_array()) {
+        for (const Json& card : bar["cards"]) {
+            const std::string handle = card.is_string() ? card.get<std::string>() : card.dump();
+            if (handle != shown)
+                cards.push_back(handle);
+        }
+    }
+    say("bar cards less the shown window: " + joined(cards));
+    std::vector<std::string> expected;
+    for (const auto& window : m_windows) {
+        if (window.first != m_foreground)
+            expected.push_back(std::to_string(window.first));
+    }
+    say("get_windows less the shown window: " + joined(expected));
 }
 
 void SelfTest::ask_for_popups()
