@@ -362,6 +362,32 @@ bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, 
     return done;
 }
 
+std::expected<void, std::string> SimDesktop::drag_by_user(WindowHandle window, const Rect& by)
+{
+    std::unique_lock lock(m_mutex);
+    settle();
+    SimWindow* found = m_world.find(window);
+    if (!found || !is_top_level(*found) || !found->visible || found->iconic || found->cloaked.value_or(0) != 0
+        || !found->rect)
+        return std::unexpected("window " + std::to_string(window) + " is not on screen, so nobody can drag it");
+    const Rect dragged = SimWorld::shifted(found->zoomed ? found->normal_rect : *found->rect, by);
+    if (dragged.width() <= 0 || dragged.height() <= 0)
+        return std::unexpected(std::string("a drag cannot leave a window with no width or height"));
+    found->zoomed = false;
+    // A late settle of an earlier programmatic move must not undo the user's drag.
+    if (found->settling_to) {
+        found->settling_to.reset();
+        --m_world.pending_moves;
+    }
+    found->rect = SimWorld::held_to_min_size(*found, dragged);
+    found->normal_rect = *found->rect;
+    // The press that starts a drag activates the window, whatever the foreground lock says.
+    m_world.foreground = window;
+    reorder(m_world, window, insert_after::kTop);
+    tell_follower(lock, window);
+    return {};
+}
+
 bool SimDesktop::bring_window_to_top(WindowHandle window)
 {
     std::lock_guard lock(m_mutex);
