@@ -371,8 +371,14 @@ std::expected<void, std::string> SimDesktop::drag_by_user(WindowHandle window, c
         || !found->rect)
         return std::unexpected("window " + std::to_string(window) + " is not on screen, so nobody can drag it");
     const Rect dragged = SimWorld::shifted(found->zoomed ? found->normal_rect : *found->rect, by);
-    if (dragged.width() <= 0 || dragged.height() <= 0)
-        return std::unexpected(std::string("a drag cannot leave a window with no width or height"));
+    // In 64 bits: edges dragged apart across the coordinate range give a size no int32 holds.
+    const auto fits = [](std::int32_t low, std::int32_t high) {
+        const std::int64_t size = std::int64_t { high } - low;
+        return size > 0 && size <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (!fits(dragged.left, dragged.right) || !fits(dragged.top, dragged.bottom))
+        return std::unexpected(std::string("a drag must leave a window with a width and a height that a "
+                                           "rectangle can hold"));
     found->zoomed = false;
     // A late settle of an earlier programmatic move must not undo the user's drag.
     if (found->settling_to) {

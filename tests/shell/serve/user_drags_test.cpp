@@ -3,6 +3,8 @@
 // foreground, a maximised one is restored first, whoever follows the window is told, and what
 // cannot be dragged is refused by name with nothing changed.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "shell/serve/user_drags.h"
@@ -132,7 +134,11 @@ TEST_P(DragWindowRefuses, WithItsReasonAndNothingChanges)
 INSTANTIATE_TEST_SUITE_P(Rows, DragWindowRefuses,
     ::testing::Values(Refused { "NoSuchWindow", drag(99, Rect {}), "window 99 is not on screen" },
         Refused { "MinimisedWindow", drag(kOther, Rect {}), "window 12 is not on screen" },
-        Refused { "EdgesCrossed", drag(kDragged, Rect { 0, 0, -900, 0 }), "no width or height" },
+        Refused { "EdgesCrossed", drag(kDragged, Rect { 0, 0, -900, 0 }), "with a width and a height" },
+        Refused { "EdgesPulledApartBeyondTheCoordinateRange",
+            drag(kDragged,
+                Rect { std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 0 }),
+            "with a width and a height" },
         Refused { "NoOffsets", Json { { "hwnd", kDragged } }, "by" },
         Refused {
             "ThreeOffsets", Json { { "hwnd", kDragged }, { "by", Json::array({ 1, 2, 3 }) } }, "exactly 4 integers" }),
