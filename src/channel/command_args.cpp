@@ -194,6 +194,7 @@ template const bool& Args::get(std::string_view) const;
 template const std::string& Args::get(std::string_view) const;
 template const std::vector<std::string>& Args::get(std::string_view) const;
 template const DockPosition& Args::get(std::string_view) const;
+template const os::Rect& Args::get(std::string_view) const;
 template const std::vector<TileSlot>& Args::get(std::string_view) const;
 template const Json& Args::get(std::string_view) const;
 template std::optional<std::int64_t> Args::optional(std::string_view) const;

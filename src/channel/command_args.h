@@ -57,6 +57,7 @@ public:
     const std::vector<std::string>& texts(std::string_view key) const { return get<std::vector<std::string>>(key); }
     DockPosition position(std::string_view key) const { return get<DockPosition>(key); }
     std::optional<DockPosition> optional_position(std::string_view key) const { return optional<DockPosition>(key); }
+    const os::Rect& rect(std::string_view key) const { return get<os::Rect>(key); }
     std::optional<os::Rect> optional_rect(std::string_view key) const { return optional<os::Rect>(key); }
     const std::vector<TileSlot>& tile_slots(std::string_view key) const { return get<std::vector<TileSlot>>(key); }
     const Json& object(std::string_view key) const { return get<Json>(key); }

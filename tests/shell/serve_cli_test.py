@@ -193,6 +193,12 @@ class ServeOverSockets(unittest.TestCase):
         self.assertEqual(channel.call(2, "shell:desktop_kind")[1:], [True, "sim"])
         self.assertEqual(channel.call(3, "no_such_command")[1:], [False, "command no_such_command not found"])
         self.assertFalse(channel.call(4, "set_dock_toast_rect", {"rect": [1, 2, 3]})[1])
+        # The page's user drags Notepad by its title bar (serve's simulated desktop only).
+        notepad = next(w["hwnd"] for w in windows if w["title"] == "todo.txt - Notepad")
+        self.assertEqual(channel.call(5, "sim:drag_window", {"hwnd": notepad, "by": [10, 5, 10, 5]})[1:],
+                         [True, [970, 170, 1930, 1045]])
+        self.assertEqual(channel.call(6, "get_foreground_app_window")[1:], [True, notepad])
+        self.assertFalse(channel.call(7, "sim:drag_window", {"hwnd": notepad})[1])
 
     def test_refused_channels(self):
         cases = [

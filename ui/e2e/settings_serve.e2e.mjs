@@ -59,6 +59,7 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   await page.reload({ waitUntil: 'load' });
   await bar.waitFor();
   await until('the bar after the reload', () => bar.evaluate((el) => el.classList.contains('pos-left')), 5000);
+  await until('the cards after the reload', async () => (await page.locator('[data-card-hwnd]').count()) > 0);
   check((await page.evaluate(() => document.documentElement.lang)) === 'es', 'the language was not kept after a reload');
   check((await page.locator('.ctrl-icon-btn.settings').getAttribute('title')) === spanish.settings, 'the bar is not in Spanish after a reload');
   const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('nimbraos_dock_settings_v1'))) ?? '{}');

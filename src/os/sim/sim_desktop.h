@@ -82,6 +82,13 @@ public:
     bool show_window_async(WindowHandle window, ShowCommand command) override;
     bool set_window_pos(WindowHandle window, WindowHandle insert_after, const Rect& rect, std::uint32_t flags) override;
     bool bring_window_to_top(WindowHandle window) override;
+    // The user drags `window` by its frame: each edge moves by the matching edge of `by` (the
+    // title bar moves all four alike, an edge or a corner only its own). The window comes to the
+    // front and takes the foreground as a window the user presses on does; a maximised window is
+    // restored first (as dragging its title bar does) and dragged from its normal place; it keeps
+    // its minimum size. Not one of the program's own calls, so it is not recorded among them.
+    // Fails for a window that is not on screen to be dragged, or a drag that leaves it empty.
+    std::expected<void, std::string> drag_by_user(WindowHandle window, const Rect& by);
     bool set_foreground_window(WindowHandle window) override;
     bool allow_set_foreground_window(ProcessId pid) override;
     ThreadId current_thread_id() override;

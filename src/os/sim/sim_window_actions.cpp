@@ -362,6 +362,38 @@ bool SimDesktop::set_window_pos(WindowHandle window, WindowHandle insert_after, 
     return done;
 }
 
+std::expected<void, std::string> SimDesktop::drag_by_user(WindowHandle window, const Rect& by)
+{
+    std::unique_lock lock(m_mutex);
+    settle();
+    SimWindow* found = m_world.find(window);
+    if (!found || !is_top_level(*found) || !found->visible || found->iconic || found->cloaked.value_or(0) != 0
+        || !found->rect)
+        return std::unexpected("window " + std::to_string(window) + " is not on screen, so nobody can drag it");
+    const Rect dragged = SimWorld::shifted(found->zoomed ? found->normal_rect : *found->rect, by);
+    // In 64 bits: edges dragged apart across the coordinate range give a size no int32 holds.
+    const auto fits = [](std::int32_t low, std::int32_t high) {
+        const std::int64_t size = std::int64_t { high } - low;
+        return size > 0 && size <= std::numeric_limits<std::int32_t>::max();
+    };
+    if (!fits(dragged.left, dragged.right) || !fits(dragged.top, dragged.bottom))
+        return std::unexpected(std::string("a drag must leave a window with a width and a height that a "
+                                           "rectangle can hold"));
+    found->zoomed = false;
+    // A late settle of an earlier programmatic move must not undo the user's drag.
+    if (found->settling_to) {
+        found->settling_to.reset();
+        --m_world.pending_moves;
+    }
+    found->rect = SimWorld::held_to_min_size(*found, dragged);
+    found->normal_rect = *found->rect;
+    // The press that starts a drag activates the window, whatever the foreground lock says.
+    m_world.foreground = window;
+    reorder(m_world, window, insert_after::kTop);
+    tell_follower(lock, window);
+    return {};
+}
+
 bool SimDesktop::bring_window_to_top(WindowHandle window)
 {
     std::lock_guard lock(m_mutex);

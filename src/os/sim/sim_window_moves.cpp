@@ -16,16 +16,15 @@ std::int32_t saturate(std::int64_t value)
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// `rect` with every edge moved by the matching edge of `by`, held in the coordinate range.
-Rect shifted(const Rect& rect, const Rect& by)
+} // namespace
+
+Rect SimWorld::shifted(const Rect& rect, const Rect& by)
 {
     return Rect { saturate(std::int64_t { rect.left } + by.left), saturate(std::int64_t { rect.top } + by.top),
         saturate(std::int64_t { rect.right } + by.right), saturate(std::int64_t { rect.bottom } + by.bottom) };
 }
 
-} // namespace
-
-Rect SimWorld::land_move(SimWindow& window, const Rect& asked, TimePoint now)
+Rect SimWorld::held_to_min_size(const SimWindow& window, const Rect& asked)
 {
     Rect wanted = asked;
     if (window.min_size) {
@@ -34,6 +33,12 @@ Rect SimWorld::land_move(SimWindow& window, const Rect& asked, TimePoint now)
         wanted.bottom = saturate(
             std::max<std::int64_t>(wanted.bottom, std::int64_t { wanted.top } + std::max(window.min_size->y, 0)));
     }
+    return wanted;
+}
+
+Rect SimWorld::land_move(SimWindow& window, const Rect& asked, TimePoint now)
+{
+    const Rect wanted = held_to_min_size(window, asked);
     if (window.lands_off_times <= 0)
         return wanted;
     --window.lands_off_times;

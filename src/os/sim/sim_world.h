@@ -385,6 +385,11 @@ struct SimWorld {
     bool shares_input(ThreadId thread, ThreadId other) const;
     bool thread_exists(ThreadId thread) const;
 
+    // `rect` with every edge moved by the matching edge of `by`, held in the coordinate range.
+    static Rect shifted(const Rect& rect, const Rect& by);
+    // `asked` grown where it is smaller than `window`'s minimum size, as every move or resize
+    // of the window is, whoever asks for it.
+    static Rect held_to_min_size(const SimWindow& window, const Rect& asked);
     // Where a move or resize of `window` to `asked` really lands: never below its minimum size,
     // and off by its landing offset while it has moves left to land off (it then settles later
     // when it does so by itself).

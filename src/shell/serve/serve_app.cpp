@@ -20,6 +20,7 @@
 #include "shell/serve/serve.h"
 #include "shell/serve/serve_facilities.h"
 #include "shell/serve/serve_guard.h"
+#include "shell/serve/user_drags.h"
 #include "shell/shell_commands.h"
 
 namespace {
@@ -110,7 +111,8 @@ private:
 class ServeApp {
 public:
     ServeApp(os::sim::SimDesktop& desktop, std::ostream& err)
-        : m_log(err)
+        : m_desktop(desktop)
+        , m_log(err)
         , m_context(desktop, m_events, *m_executor)
         , m_dispatcher(*m_executor)
         , m_lifecycle(m_context)
@@ -126,6 +128,7 @@ private:
     void receive(const std::shared_ptr<PageConnection>& from, const std::string& text);
     void run_command(const std::weak_ptr<PageConnection>& from, const BridgeMessage& message);
 
+    os::sim::SimDesktop& m_desktop;
     LineLog m_log;
     BroadcastEmitter m_events;
     std::optional<Executor> m_executor { std::in_place };
@@ -153,7 +156,10 @@ void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, const Brid
         if (auto connection = from.lock())
             connection->send_text(js_literal(reply_message(id, result)));
     };
-    run_page_command(message, m_dispatcher, m_facilities, std::move(reply));
+    if (message.command == kDragWindowCommand)
+        reply(drag_window(message.args, m_desktop));
+    else
+        run_page_command(message, m_dispatcher, m_facilities, std::move(reply));
 }
 
 int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out)
