@@ -13,9 +13,14 @@ tidy_only=0
 files=()
 while (($#)); do
   case $1 in
-    --build) build=$2; shift ;;
+    --build) build=$(realpath "$2"); shift ;;
     --tidy-only) tidy_only=1 ;;
-    *) files+=("$(realpath "$1")") ;;
+    *)
+      # A folder here would be taken as a pattern of files by run-clang-tidy, and would quietly
+      # check whatever the build holds under it instead of the sources.
+      [[ -f $1 ]] || { echo "static-checks: $1 is not a source file (a build folder goes after --build)" >&2; exit 2; }
+      files+=("$(realpath "$1")")
+      ;;
   esac
   shift
 done

@@ -31,7 +31,7 @@ step "install and build (the Windows cross build, the Linux build with the view,
 bash scripts/build.sh windows linux linux-asan
 
 step "formatting and static checks"
-check bash scripts/static-checks.sh build/linux
+check bash scripts/static-checks.sh --build build/linux
 
 step "view: lint, unit tests"
 check bash -c 'cd ui && npm run lint'
