@@ -1,8 +1,10 @@
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "app/cli.h"
 
@@ -27,13 +29,17 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scenario = ::testing::TempDir() + "cli_scenario.json";
+        // One file per test and process: ctest runs the cases side by side, and a rewrite must not meet a read.
+        scenario = ::testing::TempDir() + "cli_scenario."
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + std::to_string(getpid())
+            + ".json";
         std::ofstream(scenario) << R"({
             "processes": [{"pid": 10, "path": "C:\\Apps\\notes.exe"}],
             "foreground": 7,
             "windows": [{"hwnd": 7, "title": "Notes", "pid": 10}, {"hwnd": 8, "title": "", "pid": 10}]
         })";
     }
+    void TearDown() override { std::remove(scenario.c_str()); }
     std::string scenario;
 };
 

@@ -2,6 +2,7 @@
 #include <future>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "fake_https.h"
 #include "shell/shell_updater.h"
@@ -77,8 +78,11 @@ public:
     }
 
     const TestSigner m_signer { 5, { 9, 8, 7, 6, 5, 4, 3, 2 } };
-    const std::filesystem::path m_folder = std::filesystem::temp_directory_path()
-        / ("nimbradock-shell-updater-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // One folder per test and process: ctest runs the cases side by side, and one case's clean-up must not
+    // remove the download folder of another.
+    const std::filesystem::path m_folder = std::filesystem::path(::testing::TempDir())
+        / ("nimbradock-shell-updater-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            + "-" + std::to_string(getpid()));
     std::string m_release;
     FakeServer m_server;
     std::vector<json> m_page_events;
