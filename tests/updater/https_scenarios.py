@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIGN = os.path.join(HERE, "..", "..", "scripts", "sign-release.py")
@@ -23,6 +24,9 @@ SERVER = os.path.join(HERE, "release_server.py")
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 RUNNING = "0.1.4"
 PROBE_TIMEOUT_S = 180
+# Far above a 1.5 s limit plus a program's start under Wine, far below the transports' own
+# limits for an answer (30 s and more).
+STALL_GIVEN_UP_WITHIN_S = 20
 
 
 def sign(*args):
@@ -172,7 +176,13 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, dist
             ("stalled", "check", "/stall", "the update check timed out after 1500 ms"),
         ]
         for case, command, prefix, expected in refused:
+            started = time.monotonic()
             result, events, downloads, installed, _ = probe_run(command, case, prefix, timeout_ms="1500")
+            # The limit holds for the whole request, the wait for the answer's headers included: a
+            # stalled server is given up on after 1.5 s, not after a transport's own default limit.
+            taken = time.monotonic() - started
+            check(failures, taken < STALL_GIVEN_UP_WITHIN_S,
+                  f"{case}: the probe took {taken:.0f} s with a limit of 1.5 s")
             error = result.get("error", "")
             check(failures, error.startswith(expected), f"{case}: expected an error starting {expected!r}, got {result}")
             check(failures, installed == [] and downloads == [], f"{case}: left {installed} installed, {downloads} downloaded")

@@ -235,8 +235,12 @@ std::expected<void, HttpsFailure> https_get(const HttpsRequest& request, HttpsRe
         return failure(Kind::Failed, error_text(code));
     };
     auto limit_next_wait = [&] {
-        const auto wait = static_cast<int>(deadline.next_wait());
+        const DWORD next = deadline.next_wait();
+        const auto wait = static_cast<int>(next);
         api.set_timeouts(http, wait, wait, wait, wait);
+        // The wait for the response's headers has its own limit (90 s unless set), which the
+        // receive limit above does not shorten.
+        set_option(http, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, next);
         return wait > 0;
     };
 
