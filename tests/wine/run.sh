@@ -117,6 +117,11 @@ make_prefix() {
 
 [[ -f $WINEPREFIX/$kReadyMark ]] || make_prefix
 wine_used=1
+# The Wine services start with the first program of a session and keep its output open: a scenario
+# that reads a program's output to its end would wait for them to stop. They start here instead, on
+# their own log, with a server that stays until the way out.
+wineserver -p
+wine wineboot >"$work/wineboot.log" 2>&1 || { show_log "$work/wineboot.log"; exit 1; }
 
 status=0
 python3 "$script" || status=$?
