@@ -38,22 +38,28 @@ cmake --build --preset linux-fuzz --target channel_fuzzer >"${out}/channel-build
 cp -n fuzz/seeds/* "${out}/corpus/" 2>/dev/null || true
 cp -n fuzz/channel_seeds/* "${out}/channel-corpus/" 2>/dev/null || true
 
-# Runs one fuzzer; its progress lines go to a log, a finding prints the log's end and fails.
+# Runs one fuzzer; its progress lines go to a log, and what it says at the end to NAME.report:
+# the final stats, or the log's end when it found something or could not run.
 run_fuzzer() {
-  local name=$1 program=$2 corpus=$3 dict=$4 max_len=$5 log="${out}/$1.log"
+  local name=$1 program=$2 corpus=$3 dict=$4 max_len=$5 log="${out}/$1.log" report="${out}/$1.report"
   if (cd "${out}" && "${program}" -max_total_time="${seconds}" -timeout=20 -max_len="${max_len}" -dict="${dict}" \
     -print_final_stats=1 "${corpus}" >"${log}" 2>&1); then
-    grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
-    echo "fuzz: ${name} ran ${seconds} s without a finding (log: ${log})"
+    { grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
+      echo "fuzz: ${name} ran ${seconds} s without a finding (log: ${log})"; } >"${report}"
   else
-    tail -n 60 "${log}"
-    echo "fuzz: ${name} failed: a failing input, or the fuzzer could not run (log: ${log})" >&2
+    { tail -n 60 "${log}"
+      echo "fuzz: ${name} failed: a failing input, or the fuzzer could not run (log: ${log})"; } >"${report}"
     return 1
   fi
 }
 
+# Each fuzzer is one process on one core: both run at once.
+rm -f "${out}/request.report" "${out}/channel.report"
 status=0
-run_fuzzer request "${out}/request_fuzzer" corpus "${root}/fuzz/request.dict" 16384 || status=1
+run_fuzzer request "${out}/request_fuzzer" corpus "${root}/fuzz/request.dict" 16384 &
+request=$!
 run_fuzzer channel "${root}/build/linux-fuzz/fuzz/channel_fuzzer" channel-corpus "${root}/fuzz/channel.dict" 65536 ||
   status=1
+wait "${request}" || status=1
+cat "${out}/request.report" "${out}/channel.report"
 exit $status
