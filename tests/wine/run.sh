@@ -46,7 +46,7 @@ cleanup() {
   # Every step runs, whatever the one before it answered.
   set +e
   # The scenario's Wine processes first, while their display still exists.
-  if [[ -n $wine_used ]]; then wineserver -k >/dev/null 2>&1; fi
+  if [[ -n $wine_used ]]; then wineserver -k >/dev/null 2>&1; wineserver -w; fi
   if [[ -n $openbox_pid ]]; then kill "$openbox_pid" 2>/dev/null; fi
   if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null; fi
   wait 2>/dev/null
@@ -120,6 +120,9 @@ wine_used=1
 # The Wine services start with the first program of a session and keep its output open: a scenario
 # that reads a program's output to its end would wait for them to stop. They start here instead, on
 # their own log, with a server that stays until the way out.
+# The server of the scenario before may still be on its way out: end it and wait for it first.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
 wineserver -p
 wine wineboot >"$work/wineboot.log" 2>&1 || { show_log "$work/wineboot.log"; exit 1; }
 
