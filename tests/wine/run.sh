@@ -119,8 +119,8 @@ make_prefix() {
 wine_used=1
 # The Wine services start with the first program of a session and keep its output open: a scenario
 # that reads a program's output to its end would wait for them to stop. They start here instead, on
-# their own log, with a server that stays until the way out.
-# The server of the scenario before may still be on its way out: end it and wait for it first.
+# their own log, with a server that stays until the way out. A server left by a scenario that did
+# not get to its way out is ended first.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p
