@@ -36,23 +36,28 @@ void require(bool condition)
         std::abort();
 }
 
-// The shell's facilities with nothing behind them: no window to move, no browser to open.
-class InertFacilities final : public shell::ShellFacilities {
+// The shell's facilities and dock window with nothing behind them: no window to move, no browser
+// to open.
+class InertShell final : public shell::ShellFacilities, public DockWindowControl {
 public:
-    void show_dock() override { }
-    void hide_dock() override { }
-    void focus_dock() override { }
-    void minimize_dock() override { }
-    bool is_dock_minimized() override { return false; }
-    void set_dock_position(int, int) override { }
-    void set_dock_size(int, int) override { }
-    void set_dock_always_on_top(bool) override { }
-    void set_dock_ignore_cursor_events(bool) override { }
     std::vector<shell::MonitorInfo> monitors() override { return {}; }
-    std::string desktop_kind() override { return "sim"; }
     std::expected<void, std::string> open_in_browser(const std::string&) override { return {}; }
     void exit(int) override { }
     std::expected<void, std::string> relaunch() override { return {}; }
+
+    void close_dock_window() override { }
+    void minimize_dock_window() override { }
+    std::expected<bool, std::string> is_dock_window_visible() override { return true; }
+    std::expected<bool, std::string> is_dock_window_minimized() override { return false; }
+    std::expected<void, std::string> show_dock_window() override { return {}; }
+    std::expected<void, std::string> restore_dock_window() override { return {}; }
+    std::expected<void, std::string> focus_dock_window() override { return {}; }
+    std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton) override { return {}; }
+    std::expected<void, std::string> hide_dock_window() override { return {}; }
+    std::expected<void, std::string> move_dock_window(int, int) override { return {}; }
+    std::expected<void, std::string> resize_dock_window(int, int) override { return {}; }
+    std::expected<void, std::string> keep_dock_window_above(bool) override { return {}; }
+    std::expected<void, std::string> let_clicks_through_dock_window(bool) override { return {}; }
 };
 
 os::sim::SimWorld demo_world()
@@ -70,9 +75,13 @@ struct Core {
     Executor executor;
     AppContext app { desktop, events, executor };
     Dispatcher dispatcher { executor };
-    InertFacilities facilities;
+    InertShell shell;
 
-    Core() { bind_all_commands(dispatcher, app); }
+    Core()
+    {
+        bind_all_commands(dispatcher, app);
+        shell::bind_shell_commands(dispatcher, shell, shell);
+    }
 };
 
 Core& core()
@@ -84,12 +93,9 @@ Core& core()
 void run_command(std::string_view name, const Json& args)
 {
     Core& c = core();
-    if (shell::is_shell_command(name)) {
-        const CommandResult result = shell::run_shell_command(name, args, c.facilities);
-        require(result || !result.error().empty());
-        return;
-    }
-    if (const CommandEntry* entry = find_command(name); entry && entry->uses_desktop == UsesDesktop::No) {
+    // The core's rows that need no desktop reach the real system (sign-in, autostart): decoded only.
+    if (const CommandEntry* entry = find_command(name);
+        entry && entry->bound_by == BoundBy::Core && entry->uses_desktop == UsesDesktop::No) {
         const auto decoded = decode_args(entry->name, entry->args, args);
         require(decoded || !decoded.error().empty());
         return;

@@ -3,7 +3,6 @@
 // the event emitter, the pools, the window model and the dock. Command bodies reach only the
 // part they use.
 
-#include <functional>
 #include <memory>
 
 #include "app/global_shortcuts.h"
@@ -20,19 +19,6 @@
 
 namespace nimbradock {
 
-// Points in the life of the GUI process where the shell hands over to the modules that own the
-// behaviour (dock placement and its screen reservation, the window watcher). Each stays empty
-// until its owner sets it; the shell calls those that are set, on the main thread.
-struct ShellHooks {
-    // The dock window exists and is about to be shown; it becomes the window the dock commands act on.
-    std::function<void(os::WindowHandle)> before_dock_shown;
-    std::function<void()> after_dock_shown; // start of background work
-    std::function<void()> dock_scale_changed; // the dock window's scale factor changed
-    // Every way out (window closed or destroyed, run loop ended, tray Quit, a stop signal), before
-    // the pools are joined: background work ends and the reservation goes.
-    std::function<void()> way_out;
-};
-
 struct AppContext {
     AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& executor_);
     AppContext(const AppContext&) = delete;
@@ -48,7 +34,6 @@ struct AppContext {
     tiling::TilingContext tiling;
     // The catalogue and launching: the dock above, and tiling to place launched windows.
     apps::AppsContext apps;
-    ShellHooks hooks;
     // The tray icon and the system's shortcut registration belong to the GUI shell, which lends
     // them once they exist; the command line has neither.
     TrayIcon* tray = nullptr;

@@ -9,22 +9,33 @@ namespace nimbradock {
 DockLifecycle::DockLifecycle(AppContext& app)
     : m_app(app)
 {
-    app.hooks.before_dock_shown = [this](os::WindowHandle window) { place_dock_at_startup(m_app.dock, window); };
-    app.hooks.after_dock_shown = [this] {
-        if (!m_watcher)
-            m_watcher = start_window_watcher(m_app);
-    };
-    app.hooks.dock_scale_changed = [this] { on_dock_scale_changed(m_app.dock); };
-    app.hooks.way_out = [this] {
-        m_watcher.reset();
-        end_dock_work(m_app);
-    };
 }
 
 DockLifecycle::~DockLifecycle()
 {
-    m_app.hooks = ShellHooks {};
     m_watcher.reset();
+}
+
+void DockLifecycle::before_dock_shown(os::WindowHandle window)
+{
+    place_dock_at_startup(m_app.dock, window);
+}
+
+void DockLifecycle::after_dock_shown()
+{
+    if (!m_watcher)
+        m_watcher = start_window_watcher(m_app);
+}
+
+void DockLifecycle::dock_scale_changed()
+{
+    on_dock_scale_changed(m_app.dock);
+}
+
+void DockLifecycle::way_out()
+{
+    m_watcher.reset();
+    end_dock_work(m_app);
 }
 
 void end_dock_work(AppContext& app)

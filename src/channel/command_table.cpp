@@ -6,6 +6,18 @@ namespace nimbradock {
 namespace {
 
 constexpr auto kOptional = Presence::Optional;
+constexpr std::string_view kShell = "a dock shell";
+constexpr std::string_view kUpdater = "the updater";
+
+CommandEntry shell_row(std::string_view name, std::vector<Parameter> args, std::string_view needs)
+{
+    return { name, Runs::Main, std::move(args), UsesDesktop::No, BoundBy::Shell, needs };
+}
+
+CommandEntry window_row(std::string_view name, std::vector<Parameter> args)
+{
+    return shell_row(name, std::move(args), "the dock window");
+}
 
 std::vector<CommandEntry> build_table()
 {
@@ -63,6 +75,32 @@ std::vector<CommandEntry> build_table()
             { { "cmd", Text }, { "topBarHeight", Int, kOptional }, { "position", Position, kOptional } } },
         { "start_browser_google_auth", Runs::Worker, { { "config", FirebaseConfig } }, UsesDesktop::No },
         { "cancel_browser_google_auth", Runs::Main, {}, UsesDesktop::No },
+
+        // The program itself: nothing but the build answers these.
+        { "shell:app_version", Runs::Main, {}, UsesDesktop::No },
+        { "shell:desktop_kind", Runs::Main, {} },
+
+        // The shell around the page: its dock window, its display, the system browser, its run loop
+        // and the updater it offers. They start on the main thread; the updater's answer later.
+        window_row("shell:window_show", {}),
+        window_row("shell:window_hide", {}),
+        window_row("shell:window_focus", {}),
+        window_row("shell:window_minimize", {}),
+        window_row("shell:window_is_minimized", {}),
+        window_row("shell:window_set_position", { { "x", Int }, { "y", Int } }),
+        window_row("shell:window_set_size", { { "width", Int }, { "height", Int } }),
+        window_row("shell:window_set_always_on_top", { { "alwaysOnTop", Bool } }),
+        window_row("shell:window_set_ignore_cursor_events", { { "ignore", Bool } }),
+        shell_row("shell:monitors", {}, kShell),
+        shell_row("shell:open_url", { { "url", Text } }, kShell),
+        shell_row("shell:exit", { { "code", Int, kOptional } }, kShell),
+        shell_row("shell:relaunch", {}, kShell),
+        shell_row("shell:updater_check", { { "timeoutMs", Int } }, kUpdater),
+        shell_row("shell:updater_install", {}, kUpdater),
+
+        // The simulated desktop's user: drags a window by its frame, as a person would.
+        { "sim:drag_window", Runs::Main, { { "hwnd", Handle }, { "by", Rect } }, UsesDesktop::Yes,
+            BoundBy::SimulatedDesktop, "a simulated desktop" },
     };
 }
 
@@ -103,6 +141,19 @@ std::string_view type_name(ArgType type)
     return "unknown";
 }
 
+std::string_view bound_by_name(BoundBy bound_by)
+{
+    switch (bound_by) {
+    case BoundBy::Core:
+        return "core";
+    case BoundBy::Shell:
+        return "shell";
+    case BoundBy::SimulatedDesktop:
+        return "simulatedDesktop";
+    }
+    return "unknown";
+}
+
 } // namespace
 
 Json command_table_json()
@@ -114,7 +165,8 @@ Json command_table_json()
             args.push_back({ { "key", arg.key }, { "type", type_name(arg.type) },
                 { "optional", arg.presence == Presence::Optional } });
         table.push_back({ { "name", command.name }, { "runs", command.runs == Runs::Main ? "main" : "worker" },
-            { "args", args }, { "usesDesktop", command.uses_desktop == UsesDesktop::Yes } });
+            { "args", args }, { "usesDesktop", command.uses_desktop == UsesDesktop::Yes },
+            { "boundBy", bound_by_name(command.bound_by) }, { "needsShell", command.bound_by == BoundBy::Shell } });
     }
     return table;
 }

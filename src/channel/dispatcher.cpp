@@ -1,5 +1,6 @@
 #include "channel/dispatcher.h"
 
+#include <atomic>
 #include <exception>
 #include <future>
 #include <memory>
@@ -19,6 +20,11 @@ Dispatcher::Dispatcher(Executor& executor)
 
 void Dispatcher::bind(std::string_view name, CommandBody body)
 {
+    bind_later(name, [body = std::move(body)](const Args& args, const Reply& reply) { reply(body(args)); });
+}
+
+void Dispatcher::bind_later(std::string_view name, LaterBody body)
+{
     if (!find_command(name))
         throw std::logic_error("binding a command that is not in the table: " + std::string(name));
     m_bodies[std::string(name)] = std::move(body);
@@ -29,20 +35,42 @@ bool Dispatcher::is_bound(std::string_view name) const
     return m_bodies.contains(name);
 }
 
-CommandResult Dispatcher::run(const CommandEntry& command, const Json& args) noexcept
+namespace {
+
+std::string missing_body_error(const CommandEntry& command)
 {
+    if (!command.needs.empty())
+        return std::string(command.name) + " needs " + std::string(command.needs);
+    return "not implemented: " + std::string(command.name);
+}
+
+} // namespace
+
+void Dispatcher::run(const CommandEntry& command, const Json& args, const Reply& reply) noexcept
+{
+    // A body that throws after it answered has answered; one that throws before gets the failure
+    // as its answer, so every command is answered exactly once.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    Reply once = [answered, reply](CommandResult result) {
+        *answered = true;
+        reply(std::move(result));
+    };
+    auto fail = [&](std::string text) {
+        if (!*answered)
+            once(std::unexpected(std::move(text)));
+    };
     try {
         auto decoded = decode_args(command.name, command.args, args);
         if (!decoded)
-            return std::unexpected(decoded.error());
+            return fail(decoded.error());
         auto body = m_bodies.find(command.name);
         if (body == m_bodies.end())
-            return std::unexpected("not implemented: " + std::string(command.name));
-        return body->second(*decoded);
+            return fail(missing_body_error(command));
+        body->second(*decoded, once);
     } catch (const std::exception& error) {
-        return std::unexpected(std::string("command ") + std::string(command.name) + " failed: " + error.what());
+        fail(std::string("command ") + std::string(command.name) + " failed: " + error.what());
     } catch (...) {
-        return std::unexpected(std::string("command ") + std::string(command.name) + " failed");
+        fail(std::string("command ") + std::string(command.name) + " failed");
     }
 }
 
@@ -54,10 +82,10 @@ void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
         return;
     }
     if (entry->runs == Runs::Main) {
-        reply(run(*entry, args));
+        run(*entry, args, reply);
         return;
     }
-    m_executor.spawn([this, entry, args, reply = std::move(reply)] { reply(run(*entry, args)); });
+    m_executor.spawn([this, entry, args, reply = std::move(reply)] { run(*entry, args, reply); });
 }
 
 CommandResult Dispatcher::call(std::string_view name, const Json& args)

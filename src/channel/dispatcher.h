@@ -20,12 +20,17 @@ using CommandBody = std::function<CommandResult(const Args&)>;
 class Dispatcher {
 public:
     using Reply = std::function<void(CommandResult)>;
+    // A body that answers through `reply`, now or later from a thread of its own (the updater's).
+    using LaterBody = std::function<void(const Args&, Reply)>;
 
     // Worker commands run on `executor`'s worker pool.
     explicit Dispatcher(Executor& executor);
 
-    // Gives a command of the table its body. Commands without one answer "not implemented: NAME".
+    // Gives a command of the table its body. Commands without one answer "NAME needs WHAT" when
+    // the table says what they need (a shell's or the simulated desktop's rows), else "not
+    // implemented: NAME".
     void bind(std::string_view name, CommandBody body);
+    void bind_later(std::string_view name, LaterBody body);
     // Binds a body that works with `context`, which must outlive the dispatcher.
     template<typename Context>
     void bind(std::string_view name, CommandResult (*body)(const Args&, Context&), Context& context)
@@ -42,10 +47,10 @@ public:
     CommandResult call(std::string_view name, const Json& args);
 
 private:
-    CommandResult run(const CommandEntry& command, const Json& args) noexcept;
+    void run(const CommandEntry& command, const Json& args, const Reply& reply) noexcept;
 
     Executor& m_executor;
-    std::map<std::string, CommandBody, std::less<>> m_bodies;
+    std::map<std::string, LaterBody, std::less<>> m_bodies;
 };
 
 // The failure the shell gives for a name outside the table.

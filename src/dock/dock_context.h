@@ -31,6 +31,13 @@ public:
     virtual std::expected<void, std::string> focus_dock_window() = 0;
     // In tray mode the dock has no taskbar button.
     virtual std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton button) = 0;
+    // What the page asks of its own window. Positions and sizes are physical pixels.
+    virtual std::expected<void, std::string> hide_dock_window() = 0;
+    virtual std::expected<void, std::string> move_dock_window(int x, int y) = 0;
+    virtual std::expected<void, std::string> resize_dock_window(int width, int height) = 0;
+    virtual std::expected<void, std::string> keep_dock_window_above(bool above) = 0;
+    // Clicks pass through the whole window to what lies below it.
+    virtual std::expected<void, std::string> let_clicks_through_dock_window(bool through) = 0;
 };
 
 struct DockContext {

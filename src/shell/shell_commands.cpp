@@ -1,12 +1,7 @@
 #include "shell/shell_commands.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <functional>
-#include <future>
 
-#include "app/version.h"
 #include "shell/shell_updater.h"
 #include "shell/web_address.h"
 
@@ -22,175 +17,97 @@ Json to_json(const MonitorInfo& monitor)
     return json;
 }
 
-bool is_shell_command(std::string_view name)
-{
-    return name.starts_with(kShellCommandPrefix);
-}
-
 namespace {
 
-using ShellBody = std::function<CommandResult(const Args&, ShellFacilities&)>;
-// A body that answers later through the reply it is given.
-using LaterBody = std::function<void(const Args&, ShellFacilities&, Dispatcher::Reply)>;
-
-struct ShellCommand {
-    std::string_view name;
-    std::vector<Parameter> args;
-    ShellBody body;
-    LaterBody later = nullptr;
-};
-
-CommandResult done()
+CommandResult done(const std::expected<void, std::string>& step)
 {
+    if (!step)
+        return std::unexpected(step.error());
     return Json(nullptr);
 }
 
-CommandResult positive_size(std::string_view name, const Args& args, ShellFacilities& shell)
+CommandResult resize(const Args& args, DockWindowControl& window)
 {
     for (std::string_view key : { "width", "height" }) {
         if (args.integer(key) <= 0)
-            return std::unexpected(argument_error(name, key, "must be positive"));
+            return std::unexpected(argument_error("shell:window_set_size", key, "must be positive"));
     }
-    shell.set_dock_size(args.integer("width"), args.integer("height"));
-    return done();
+    return done(window.resize_dock_window(args.integer("width"), args.integer("height")));
 }
 
-ShellUpdater* updater_of(ShellFacilities& shell, const Dispatcher::Reply& reply)
-{
-    ShellUpdater* updater = shell.updater();
-    if (!updater)
-        reply(std::unexpected(std::string("this shell has no updater")));
-    return updater;
-}
-
-void check_for_update(const Args& args, ShellFacilities& shell, const Dispatcher::Reply& reply)
-{
-    const std::int32_t timeout = args.integer("timeoutMs");
-    if (timeout <= 0) {
-        reply(std::unexpected(argument_error("shell:updater_check", "timeoutMs", "must be positive")));
-        return;
-    }
-    if (ShellUpdater* updater = updater_of(shell, reply))
-        updater->check(std::chrono::milliseconds(timeout), reply);
-}
-
-void install_update(const Args&, ShellFacilities& shell, const Dispatcher::Reply& reply)
-{
-    if (ShellUpdater* updater = updater_of(shell, reply))
-        updater->install(reply);
-}
-
-CommandResult open_url(std::string_view name, const Args& args, ShellFacilities& shell)
+CommandResult open_url(const Args& args, ShellFacilities& shell)
 {
     auto url = openable_url(args.text("url"));
     if (!url)
-        return std::unexpected(std::string(name) + ": " + url.error());
-    if (auto opened = shell.open_in_browser(*url); !opened)
-        return std::unexpected(opened.error());
-    return done();
+        return std::unexpected("shell:open_url: " + url.error());
+    return done(shell.open_in_browser(*url));
 }
 
-const std::vector<ShellCommand>& shell_commands()
+void bind_window_commands(Dispatcher& dispatcher, DockWindowControl& window)
 {
-    using enum ArgType;
-    static const std::vector<ShellCommand> table = {
-        { "shell:app_version", {}, [](const Args&, ShellFacilities&) -> CommandResult { return Json(kVersion); } },
-        { "shell:monitors", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult {
-                Json list = Json::array();
-                for (const MonitorInfo& monitor : shell.monitors())
-                    list.push_back(to_json(monitor));
-                return list;
-            } },
-        { "shell:desktop_kind", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.desktop_kind()); } },
-        { "shell:window_show", {},
-            [](const Args&, ShellFacilities& shell) {
-                shell.show_dock();
-                return done();
-            } },
-        { "shell:window_hide", {},
-            [](const Args&, ShellFacilities& shell) {
-                shell.hide_dock();
-                return done();
-            } },
-        { "shell:window_focus", {},
-            [](const Args&, ShellFacilities& shell) {
-                shell.focus_dock();
-                return done();
-            } },
-        { "shell:window_minimize", {},
-            [](const Args&, ShellFacilities& shell) {
-                shell.minimize_dock();
-                return done();
-            } },
-        { "shell:window_is_minimized", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult { return Json(shell.is_dock_minimized()); } },
-        { "shell:window_set_position", { { "x", Int }, { "y", Int } },
-            [](const Args& args, ShellFacilities& shell) {
-                shell.set_dock_position(args.integer("x"), args.integer("y"));
-                return done();
-            } },
-        { "shell:window_set_size", { { "width", Int }, { "height", Int } },
-            [](const Args& args, ShellFacilities& shell) {
-                return positive_size("shell:window_set_size", args, shell);
-            } },
-        { "shell:window_set_always_on_top", { { "alwaysOnTop", Bool } },
-            [](const Args& args, ShellFacilities& shell) {
-                shell.set_dock_always_on_top(args.boolean("alwaysOnTop"));
-                return done();
-            } },
-        { "shell:window_set_ignore_cursor_events", { { "ignore", Bool } },
-            [](const Args& args, ShellFacilities& shell) {
-                shell.set_dock_ignore_cursor_events(args.boolean("ignore"));
-                return done();
-            } },
-        { "shell:open_url", { { "url", Text } },
-            [](const Args& args, ShellFacilities& shell) { return open_url("shell:open_url", args, shell); } },
-        { "shell:exit", { { "code", Int, Presence::Optional } },
-            [](const Args& args, ShellFacilities& shell) {
-                shell.exit(args.optional_integer("code").value_or(0));
-                return done();
-            } },
-        { "shell:relaunch", {},
-            [](const Args&, ShellFacilities& shell) -> CommandResult {
-                if (auto started = shell.relaunch(); !started)
-                    return std::unexpected(started.error());
-                return done();
-            } },
-        { "shell:updater_check", { { "timeoutMs", Int } }, nullptr, check_for_update },
-        { "shell:updater_install", {}, nullptr, install_update },
-    };
-    return table;
+    dispatcher.bind("shell:window_show", [&window](const Args&) -> CommandResult {
+        // A minimised window comes back as it was, then shows without taking the focus.
+        if (auto restored = window.restore_dock_window(); !restored)
+            return std::unexpected(restored.error());
+        return done(window.show_dock_window());
+    });
+    dispatcher.bind("shell:window_hide", [&window](const Args&) { return done(window.hide_dock_window()); });
+    dispatcher.bind("shell:window_focus", [&window](const Args&) -> CommandResult {
+        // A request, not a promise: the system may keep another window in front, and the page
+        // goes on either way.
+        (void)window.focus_dock_window();
+        return Json(nullptr);
+    });
+    dispatcher.bind("shell:window_minimize", [&window](const Args&) -> CommandResult {
+        window.minimize_dock_window();
+        return Json(nullptr);
+    });
+    dispatcher.bind("shell:window_is_minimized", [&window](const Args&) -> CommandResult {
+        auto minimized = window.is_dock_window_minimized();
+        if (!minimized)
+            return std::unexpected(minimized.error());
+        return Json(*minimized);
+    });
+    dispatcher.bind("shell:window_set_position",
+        [&window](const Args& args) { return done(window.move_dock_window(args.integer("x"), args.integer("y"))); });
+    dispatcher.bind("shell:window_set_size", [&window](const Args& args) { return resize(args, window); });
+    dispatcher.bind("shell:window_set_always_on_top",
+        [&window](const Args& args) { return done(window.keep_dock_window_above(args.boolean("alwaysOnTop"))); });
+    dispatcher.bind("shell:window_set_ignore_cursor_events",
+        [&window](const Args& args) { return done(window.let_clicks_through_dock_window(args.boolean("ignore"))); });
 }
 
 } // namespace
 
-void run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities, Dispatcher::Reply reply)
+void bind_shell_commands(Dispatcher& dispatcher, DockWindowControl& window, ShellFacilities& facilities)
 {
-    const auto& table = shell_commands();
-    auto command = std::ranges::find(table, name, &ShellCommand::name);
-    if (command == table.end()) {
-        reply(std::unexpected(unknown_command_error(name)));
-        return;
-    }
-    auto decoded = decode_args(name, command->args, args);
-    if (!decoded) {
-        reply(std::unexpected(decoded.error()));
-        return;
-    }
-    if (command->later)
-        command->later(*decoded, facilities, std::move(reply));
-    else
-        reply(command->body(*decoded, facilities));
+    bind_window_commands(dispatcher, window);
+    dispatcher.bind("shell:monitors", [&facilities](const Args&) -> CommandResult {
+        Json list = Json::array();
+        for (const MonitorInfo& monitor : facilities.monitors())
+            list.push_back(to_json(monitor));
+        return list;
+    });
+    dispatcher.bind("shell:open_url", [&facilities](const Args& args) { return open_url(args, facilities); });
+    dispatcher.bind("shell:exit", [&facilities](const Args& args) -> CommandResult {
+        facilities.exit(args.optional_integer("code").value_or(0));
+        return Json(nullptr);
+    });
+    dispatcher.bind("shell:relaunch", [&facilities](const Args&) { return done(facilities.relaunch()); });
 }
 
-CommandResult run_shell_command(std::string_view name, const Json& args, ShellFacilities& facilities)
+void bind_updater_commands(Dispatcher& dispatcher, ShellUpdater& updater)
 {
-    auto answer = std::make_shared<std::promise<CommandResult>>();
-    std::future<CommandResult> result = answer->get_future();
-    run_shell_command(name, args, facilities, [answer](CommandResult value) { answer->set_value(std::move(value)); });
-    return result.get();
+    dispatcher.bind_later("shell:updater_check", [&updater](const Args& args, const Dispatcher::Reply& reply) {
+        const std::int32_t timeout = args.integer("timeoutMs");
+        if (timeout <= 0) {
+            reply(std::unexpected(argument_error("shell:updater_check", "timeoutMs", "must be positive")));
+            return;
+        }
+        updater.check(std::chrono::milliseconds(timeout), reply);
+    });
+    dispatcher.bind_later(
+        "shell:updater_install", [&updater](const Args&, const Dispatcher::Reply& reply) { updater.install(reply); });
 }
 
 } // namespace nimbradock::shell

@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <set>
-
 #include <gtest/gtest.h>
 
 #include "../window_model/sim_fixture.h"
@@ -9,15 +6,9 @@
 namespace nimbradock {
 namespace {
 
-bool still_to_build(std::string_view name)
-{
-    return std::ranges::find(kCommandsStillToBuild, name) != kCommandsStillToBuild.end();
-}
-
-// Every command of the table either has its body or is named as still to be built, never both:
-// a command that lands must leave the list, and a new entry of the table must come with a body
-// or join the list.
-TEST(CommandBindings, EveryCommandIsBoundOrNamedAsStillToBuild)
+// The core binds every row of the table that is its own, and the simulated desktop's rows where
+// it drives one; the shell's rows wait for a shell, and a missing body is never silent.
+TEST(CommandBindings, TheCoreBindsItsOwnRowsAndTheSimulatedDesktopsAndLeavesTheShells)
 {
     auto desktop = testing::make_sim_desktop(nlohmann::json::object());
     CallbackEmitter events { [](std::string_view, const Json&) {} };
@@ -28,18 +19,13 @@ TEST(CommandBindings, EveryCommandIsBoundOrNamedAsStillToBuild)
 
     for (const CommandEntry& command : command_table()) {
         const bool bound = dispatcher.is_bound(command.name);
-        EXPECT_NE(bound, still_to_build(command.name))
-            << command.name
-            << (bound ? " is bound and also listed as still to build" : " has no body and is not listed");
-    }
-    std::set<std::string_view> listed;
-    for (std::string_view name : kCommandsStillToBuild) {
-        EXPECT_NE(find_command(name), nullptr) << name << " is listed but not in the table";
-        EXPECT_TRUE(listed.insert(name).second) << name << " is listed twice";
+        EXPECT_EQ(bound, command.bound_by != BoundBy::Shell) << command.name;
+        EXPECT_EQ(command.needs.empty(), command.bound_by == BoundBy::Core)
+            << command.name << ": a row the core does not bind says what it needs";
     }
 }
 
-TEST(CommandBindings, CommandsStillToBuildAnswerNotImplemented)
+TEST(CommandBindings, TheSimulatedDesktopsRowsAreBoundOnlyOnASimulatedDesktop)
 {
     auto desktop = testing::make_sim_desktop(nlohmann::json::object());
     CallbackEmitter events { [](std::string_view, const Json&) {} };
@@ -47,50 +33,13 @@ TEST(CommandBindings, CommandsStillToBuildAnswerNotImplemented)
     AppContext app(desktop, events, executor);
     Dispatcher dispatcher(executor);
     bind_all_commands(dispatcher, app);
-    for (std::string_view name : kCommandsStillToBuild) {
-        const CommandEntry* entry = find_command(name);
-        ASSERT_NE(entry, nullptr);
-        // Arguments that decode, so that the missing body is what answers.
-        Json args = Json::object();
-        for (const Parameter& parameter : entry->args) {
-            if (parameter.presence == Presence::Optional)
-                continue;
-            switch (parameter.type) {
-            case ArgType::Handle:
-                args[std::string(parameter.key)] = 1;
-                break;
-            case ArgType::Handles:
-                args[std::string(parameter.key)] = Json::array();
-                break;
-            case ArgType::Int:
-                args[std::string(parameter.key)] = 1;
-                break;
-            case ArgType::Bool:
-                args[std::string(parameter.key)] = true;
-                break;
-            case ArgType::Text:
-                args[std::string(parameter.key)] = "x";
-                break;
-            case ArgType::Texts:
-                args[std::string(parameter.key)] = Json::array();
-                break;
-            case ArgType::Position:
-                args[std::string(parameter.key)] = "top";
-                break;
-            case ArgType::Rect:
-                args[std::string(parameter.key)] = Json::array({ 0, 0, 1, 1 });
-                break;
-            case ArgType::TileSlots:
-                args[std::string(parameter.key)] = Json::array();
-                break;
-            case ArgType::FirebaseConfig:
-                break;
-            }
-        }
-        const CommandResult result = dispatcher.call(name, args);
-        ASSERT_FALSE(result) << name;
-        EXPECT_EQ(result.error(), "not implemented: " + std::string(name));
-    }
+    EXPECT_TRUE(dispatcher.is_bound("sim:drag_window"));
+
+    // Where nobody bound them, they answer what they need.
+    Dispatcher bare(executor);
+    const CommandResult result = bare.call("sim:drag_window", { { "hwnd", 1 }, { "by", Json::array({ 0, 0, 0, 0 }) } });
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "sim:drag_window needs a simulated desktop");
 }
 
 } // namespace

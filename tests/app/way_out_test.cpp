@@ -80,7 +80,7 @@ TEST(WayOut, EndsAWaitingSignInAndJoinsThePoolsWithinASecond)
     ASSERT_TRUE(browser.wait_for_address(30s)) << "the sign-in never opened its address";
 
     const auto leaving = std::chrono::steady_clock::now();
-    app.hooks.way_out();
+    lifecycle.way_out();
     executor.reset();
     const auto took = std::chrono::steady_clock::now() - leaving;
 

@@ -181,7 +181,7 @@ TEST(CommandTable, NamesAreUniqueAndBindingOutsideTheTableIsRefused)
     std::set<std::string_view> names;
     for (const CommandEntry& command : command_table())
         EXPECT_TRUE(names.insert(command.name).second) << command.name;
-    EXPECT_EQ(names.size(), 35u);
+    EXPECT_EQ(names.size(), 53u);
     Executor executor;
     Dispatcher dispatcher(executor);
     EXPECT_THROW(dispatcher.bind("no_such_command", nullptr), std::logic_error);

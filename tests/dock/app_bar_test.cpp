@@ -178,18 +178,18 @@ TEST_F(PlacementTest, CloseManagerReleasesTheReservationBeforeTheWindowCloses)
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 
-TEST_F(PlacementTest, TheShellHooksPlaceTheDockAndReleaseTheReservation)
+TEST_F(PlacementTest, TheLifecyclePlacesTheDockAndReleasesTheReservation)
 {
     load(dock_scenario());
     DockLifecycle lifecycle(*app);
-    app->hooks.before_dock_shown(kDock);
+    lifecycle.before_dock_shown(kDock);
     EXPECT_EQ(window().rect, (os::Rect { 0, 0, 1920, 1040 }));
     EXPECT_EQ(region_box().box, (os::Rect { 0, 0, 1920, 165 }));
     call("set_dock_appbar", R"({"enabled":true})");
     desktop->mutate([](os::sim::SimWorld& world) { world.find(kDock)->dpi = 120; });
-    app->hooks.dock_scale_changed();
+    lifecycle.dock_scale_changed();
     EXPECT_EQ(set_pos_messages(desktop->snapshot()).back().rect, (os::Rect { 0, 0, 1920, 206 }));
-    app->hooks.way_out();
+    lifecycle.way_out();
     EXPECT_EQ(app_bar_calls(SimAppBarCall::Remove), 1);
 }
 

@@ -69,6 +69,26 @@ struct FakeDockWindow : DockWindowControl {
         return step(button == TaskbarButton::Shown ? "taskbar_button_shown" : "taskbar_button_removed",
             [this, button] { taskbar = button; });
     }
+    std::expected<void, std::string> hide_dock_window() override
+    {
+        return step("hide", [this] { visible = false; });
+    }
+    std::expected<void, std::string> move_dock_window(int x, int y) override
+    {
+        return step("move " + std::to_string(x) + "," + std::to_string(y), [] {});
+    }
+    std::expected<void, std::string> resize_dock_window(int width, int height) override
+    {
+        return step("resize " + std::to_string(width) + "x" + std::to_string(height), [] {});
+    }
+    std::expected<void, std::string> keep_dock_window_above(bool above) override
+    {
+        return step(above ? "above" : "not above", [] {});
+    }
+    std::expected<void, std::string> let_clicks_through_dock_window(bool through) override
+    {
+        return step(through ? "click-through" : "clickable", [] {});
+    }
 };
 
 } // namespace nimbradock::testing

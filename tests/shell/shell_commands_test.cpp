@@ -1,39 +1,27 @@
+// The shell's rows of the command table, through the one dispatcher the page's messages reach:
+// the dock window's operations, the shell's facilities, the updater, and what a row answers where
+// no shell bound it.
+
 #include <gtest/gtest.h>
 
+#include "../dock/fake_dock_window.h"
+#include "../window_model/sim_fixture.h"
+#include "app/command_bindings.h"
 #include "app/version.h"
-#include "shell/page_command.h"
 #include "shell/shell_commands.h"
+#include "shell/web_address.h"
 
 namespace nimbradock::shell {
 namespace {
 
-// Records what the commands asked of the toolkit.
+// Records what the commands asked of the toolkit besides the window.
 class RecordingFacilities final : public ShellFacilities {
 public:
-    void show_dock() override { calls.push_back("show"); }
-    void hide_dock() override { calls.push_back("hide"); }
-    void focus_dock() override { calls.push_back("focus"); }
-    void minimize_dock() override { calls.push_back("minimize"); }
-    bool is_dock_minimized() override { return true; }
-    void set_dock_position(int x, int y) override
-    {
-        calls.push_back("position " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void set_dock_size(int width, int height) override
-    {
-        calls.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
-    }
-    void set_dock_always_on_top(bool on) override { calls.push_back(on ? "on top" : "not on top"); }
-    void set_dock_ignore_cursor_events(bool ignore) override
-    {
-        calls.push_back(ignore ? "click-through" : "clickable");
-    }
     std::vector<MonitorInfo> monitors() override
     {
         return { { .name = "DP-1", .x = 0, .y = 0, .width = 3840, .height = 2160, .scale_factor = 2.0 },
             { .name = std::nullopt, .x = 3840, .y = 0, .width = 1920, .height = 1080, .scale_factor = 1.0 } };
     }
-    std::string desktop_kind() override { return "sim"; }
     std::expected<void, std::string> open_in_browser(const std::string& url) override
     {
         calls.push_back("open " + url);
@@ -45,23 +33,57 @@ public:
     std::vector<std::string> calls;
 };
 
-CommandResult run(RecordingFacilities& shell, std::string_view name, Json args = Json::object())
-{
-    return run_shell_command(name, args, shell);
-}
+// The core's commands over an empty simulated desktop, with or without a shell's rows bound.
+struct Channel {
+    enum class With { Shell, NoShell };
+
+    explicit Channel(With with = With::Shell)
+    {
+        bind_all_commands(dispatcher, app);
+        if (with == With::Shell)
+            bind_shell_commands(dispatcher, window, shell);
+    }
+    CommandResult run(std::string_view name, Json args = Json::object()) { return dispatcher.call(name, args); }
+    std::vector<std::string> calls() const
+    {
+        std::vector<std::string> all = window.calls;
+        all.insert(all.end(), shell.calls.begin(), shell.calls.end());
+        return all;
+    }
+
+    os::sim::SimDesktop desktop = testing::make_sim_desktop(nlohmann::json::object());
+    CallbackEmitter events { [](std::string_view, const Json&) {} };
+    Executor executor;
+    AppContext app { desktop, events, executor };
+    Dispatcher dispatcher { executor };
+    testing::FakeDockWindow window;
+    RecordingFacilities shell;
+};
 
 TEST(ShellCommands, WindowOperationsReachTheDockWindow)
 {
-    RecordingFacilities shell;
-    EXPECT_EQ(run(shell, "shell:window_set_position", { { "x", -1920 }, { "y", 40 } }), CommandResult(Json(nullptr)));
+    Channel channel;
+    EXPECT_EQ(channel.run("shell:window_set_position", { { "x", -1920 }, { "y", 40 } }), CommandResult(Json(nullptr)));
     EXPECT_EQ(
-        run(shell, "shell:window_set_size", { { "width", 1280 }, { "height", 165 } }), CommandResult(Json(nullptr)));
-    run(shell, "shell:window_set_always_on_top", { { "alwaysOnTop", true } });
-    run(shell, "shell:window_set_ignore_cursor_events", { { "ignore", true } });
-    run(shell, "shell:window_minimize");
-    EXPECT_EQ(run(shell, "shell:window_is_minimized"), CommandResult(Json(true)));
-    EXPECT_EQ(shell.calls,
-        (std::vector<std::string> { "position -1920,40", "size 1280x165", "on top", "click-through", "minimize" }));
+        channel.run("shell:window_set_size", { { "width", 1280 }, { "height", 165 } }), CommandResult(Json(nullptr)));
+    channel.run("shell:window_set_always_on_top", { { "alwaysOnTop", true } });
+    channel.run("shell:window_set_ignore_cursor_events", { { "ignore", true } });
+    channel.run("shell:window_minimize");
+    EXPECT_EQ(channel.run("shell:window_is_minimized"), CommandResult(Json(true)));
+    channel.run("shell:window_show");
+    channel.run("shell:window_hide");
+    EXPECT_EQ(channel.window.calls,
+        (std::vector<std::string> { "move -1920,40", "resize 1280x165", "above", "click-through", "minimize",
+            "is_minimized", "restore", "show", "hide" }));
+    EXPECT_FALSE(channel.window.minimized) << "showing a minimised dock brings it back";
+}
+
+TEST(ShellCommands, WindowFailuresAreAnsweredExceptTheFocusWhichIsARequest)
+{
+    Channel channel;
+    channel.window.failing = { "hide", "focus" };
+    EXPECT_EQ(channel.run("shell:window_hide"), CommandResult(std::unexpected(std::string("hide failed"))));
+    EXPECT_EQ(channel.run("shell:window_focus"), CommandResult(Json(nullptr)));
 }
 
 TEST(ShellCommands, BadArgumentsFailBeforeAnythingHappens)
@@ -80,24 +102,23 @@ TEST(ShellCommands, BadArgumentsFailBeforeAnythingHappens)
         { "shell:open_url", Json::object(), "url" },
         { "shell:exit", { { "code", "1" } }, "code" },
         { "shell:updater_check", Json::object(), "timeoutMs" },
-        { "shell:updater_check", { { "timeoutMs", 0 } }, "timeoutMs" },
     };
     for (const Case& c : cases) {
-        RecordingFacilities shell;
-        auto result = run(shell, c.name, c.args);
+        Channel channel;
+        auto result = channel.run(c.name, c.args);
         ASSERT_FALSE(result) << c.name << " " << c.args.dump();
         EXPECT_NE(result.error().find(c.name), std::string::npos) << result.error();
         EXPECT_NE(result.error().find(c.key), std::string::npos) << result.error();
-        EXPECT_TRUE(shell.calls.empty()) << c.name;
+        EXPECT_TRUE(channel.calls().empty()) << c.name;
     }
 }
 
-TEST(ShellCommands, QueriesAnswerFromTheShell)
+TEST(ShellCommands, QueriesAnswerFromTheShellAndTheProgram)
 {
-    RecordingFacilities shell;
-    EXPECT_EQ(run(shell, "shell:app_version"), CommandResult(Json(kVersion)));
-    EXPECT_EQ(run(shell, "shell:desktop_kind"), CommandResult(Json("sim")));
-    auto monitors = run(shell, "shell:monitors");
+    Channel channel;
+    EXPECT_EQ(channel.run("shell:app_version"), CommandResult(Json(kVersion)));
+    EXPECT_EQ(channel.run("shell:desktop_kind"), CommandResult(Json("sim")));
+    auto monitors = channel.run("shell:monitors");
     ASSERT_TRUE(monitors);
     EXPECT_EQ(monitors->dump(),
         R"([{"name":"DP-1","position":{"x":0,"y":0},"size":{"width":3840,"height":2160},"scale_factor":2.0},)"
@@ -106,26 +127,62 @@ TEST(ShellCommands, QueriesAnswerFromTheShell)
 
 TEST(ShellCommands, ExitAndRelaunch)
 {
-    RecordingFacilities shell;
-    run(shell, "shell:exit");
-    run(shell, "shell:exit", { { "code", 3 } });
-    EXPECT_EQ(shell.calls, (std::vector<std::string> { "exit 0", "exit 3" }));
-    EXPECT_EQ(run(shell, "shell:relaunch"), CommandResult(std::unexpected(std::string("no restart here"))));
+    Channel channel;
+    channel.run("shell:exit");
+    channel.run("shell:exit", { { "code", 3 } });
+    EXPECT_EQ(channel.shell.calls, (std::vector<std::string> { "exit 0", "exit 3" }));
+    EXPECT_EQ(channel.run("shell:relaunch"), CommandResult(std::unexpected(std::string("no restart here"))));
 }
 
-TEST(ShellCommands, AShellWithoutUpdaterSaysSo)
+TEST(ShellCommands, RowsNobodyBoundSayWhatIsMissing)
 {
-    RecordingFacilities shell;
-    const CommandResult none = std::unexpected(std::string("this shell has no updater"));
-    EXPECT_EQ(run(shell, "shell:updater_check", { { "timeoutMs", 20000 } }), none);
-    EXPECT_EQ(run(shell, "shell:updater_install"), none);
+    struct Case {
+        const char* name;
+        Json args;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "shell:window_show", Json::object(), "shell:window_show needs the dock window" },
+        { "shell:window_set_size", { { "width", 10 }, { "height", 10 } },
+            "shell:window_set_size needs the dock window" },
+        { "shell:monitors", Json::object(), "shell:monitors needs a dock shell" },
+        { "shell:updater_check", { { "timeoutMs", 20000 } }, "shell:updater_check needs the updater" },
+        { "shell:updater_install", Json::object(), "shell:updater_install needs the updater" },
+    };
+    Channel channel(Channel::With::NoShell);
+    for (const Case& c : cases)
+        EXPECT_EQ(channel.run(c.name, c.args), CommandResult(std::unexpected(std::string(c.error)))) << c.name;
+    // The program's own rows need no shell.
+    EXPECT_EQ(channel.run("shell:app_version"), CommandResult(Json(kVersion)));
+    // A shell with a window but without the updater says so too.
+    Channel with_shell;
+    EXPECT_EQ(with_shell.run("shell:updater_install"),
+        CommandResult(std::unexpected(std::string("shell:updater_install needs the updater"))));
 }
 
 TEST(ShellCommands, UnknownShellCommandsAreRejected)
 {
-    RecordingFacilities shell;
+    Channel channel;
     EXPECT_EQ(
-        run(shell, "shell:format_disk"), CommandResult(std::unexpected(unknown_command_error("shell:format_disk"))));
+        channel.run("shell:format_disk"), CommandResult(std::unexpected(unknown_command_error("shell:format_disk"))));
+}
+
+TEST(ShellCommands, TheTableListsEveryShellRowAsNeedingAShell)
+{
+    const Json table = command_table_json();
+    int shell_rows = 0;
+    for (const Json& row : table) {
+        const std::string name = row.at("name");
+        const bool program_row = name == "shell:app_version" || name == "shell:desktop_kind";
+        if (name.starts_with("shell:") && !program_row) {
+            ++shell_rows;
+            EXPECT_TRUE(row.at("needsShell").get<bool>()) << name;
+            EXPECT_EQ(row.at("boundBy"), "shell") << name;
+        } else {
+            EXPECT_FALSE(row.at("needsShell").get<bool>()) << name;
+        }
+    }
+    EXPECT_EQ(shell_rows, 15);
 }
 
 TEST(ShellCommands, OnlyWebAndMailAddressesReachTheBrowser)
@@ -153,11 +210,12 @@ TEST(ShellCommands, OnlyWebAndMailAddressesReachTheBrowser)
         { "https://example.com/\n--x", false },
         { "", false },
     };
+    Channel channel;
     for (const Case& c : cases) {
-        RecordingFacilities shell;
-        auto result = run(shell, "shell:open_url", { { "url", c.url } });
+        channel.shell.calls.clear();
+        auto result = channel.run("shell:open_url", { { "url", c.url } });
         EXPECT_EQ(result.has_value(), c.opened) << c.url;
-        EXPECT_EQ(shell.calls.size(), c.opened ? 1u : 0u) << c.url;
+        EXPECT_EQ(channel.shell.calls.size(), c.opened ? 1u : 0u) << c.url;
     }
 }
 
@@ -177,44 +235,17 @@ TEST(ShellCommands, MailAddressesReachTheOpenerWithSubjectAndBodyOnly)
         { "mailto:a@example.com?subject=Hi#fragment", "mailto:a@example.com?subject=Hi" },
         { "mailto:a@example.com?", "mailto:a@example.com" },
     };
+    Channel channel;
     for (const Case& c : cases) {
-        RecordingFacilities shell;
-        auto result = run(shell, "shell:open_url", { { "url", c.url } });
+        channel.shell.calls.clear();
+        auto result = channel.run("shell:open_url", { { "url", c.url } });
         ASSERT_TRUE(result) << c.url << ": " << result.error();
-        EXPECT_EQ(shell.calls, std::vector<std::string> { std::string("open ") + c.opened }) << c.url;
+        EXPECT_EQ(channel.shell.calls, std::vector<std::string> { std::string("open ") + c.opened }) << c.url;
     }
     // Nothing left to address or say: refused.
-    RecordingFacilities shell;
-    EXPECT_FALSE(run(shell, "shell:open_url", { { "url", "mailto:?cc=a@example.com" } }));
-    EXPECT_TRUE(shell.calls.empty());
-}
-
-TEST(PageCommand, ShellNamesReachTheFacilitiesAndTheRestTheDispatcher)
-{
-    RecordingFacilities shell;
-    Executor executor;
-    Dispatcher dispatcher(executor);
-    dispatcher.bind("minimize_manager", [](const Args&) -> CommandResult { return Json("from the table"); });
-    struct Case {
-        std::string command;
-        CommandResult reply;
-        std::vector<std::string> calls;
-    };
-    const std::vector<Case> cases = {
-        { "shell:window_minimize", Json(nullptr), { "minimize" } },
-        { "minimize_manager", Json("from the table"), {} },
-        { "shell:no_such_thing", std::unexpected(unknown_command_error("shell:no_such_thing")), {} },
-        { "no_such_command", std::unexpected(unknown_command_error("no_such_command")), {} },
-    };
-    for (const Case& c : cases) {
-        shell.calls.clear();
-        std::optional<CommandResult> reply;
-        run_page_command(BridgeMessage { .id = 7, .command = c.command, .args = Json::object() }, dispatcher, shell,
-            [&reply](CommandResult result) { reply = std::move(result); });
-        ASSERT_TRUE(reply.has_value()) << c.command;
-        EXPECT_EQ(*reply, c.reply) << c.command;
-        EXPECT_EQ(shell.calls, c.calls) << c.command;
-    }
+    channel.shell.calls.clear();
+    EXPECT_FALSE(channel.run("shell:open_url", { { "url", "mailto:?cc=a@example.com" } }));
+    EXPECT_TRUE(channel.shell.calls.empty());
 }
 
 TEST(PageCommand, RefusedAddressesAreLoggedWithoutQueryOrFragment)

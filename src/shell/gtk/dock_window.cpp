@@ -1,5 +1,7 @@
 #include "shell/gtk/dock_window.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace nimbradock::shell::gtk {
@@ -17,24 +19,15 @@ void make_transparent(GtkWidget* window, WebKitWebView* view)
     webkit_web_view_set_background_color(view, &clear);
 }
 
-void call_hook(const std::function<void()>& hook, const char* what) noexcept
-{
-    if (!hook)
-        return;
-    try {
-        hook();
-    } catch (const std::exception& error) {
-        g_printerr("nimbradock: %s failed: %s\n", what, error.what());
-    } catch (...) {
-        g_printerr("nimbradock: %s failed\n", what);
-    }
-}
+struct RegionDestroy {
+    void operator()(cairo_region_t* region) const noexcept { cairo_region_destroy(region); }
+};
 
 } // namespace
 
 DockWindow::DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
-    ShellHooks& hooks, std::function<void()> on_gone)
-    : m_hooks(hooks)
+    session::DockSession& session, std::function<void()> on_gone)
+    : m_session(session)
     , m_on_gone(std::move(on_gone))
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -146,30 +139,78 @@ std::expected<void, std::string> DockWindow::set_dock_taskbar_button(TaskbarButt
     return {};
 }
 
-void DockWindow::take_way_out() noexcept
+std::expected<void, std::string> DockWindow::hide_dock_window()
 {
-    call_hook(m_hooks.way_out, "ending the dock's work");
+    if (!m_window)
+        return window_gone();
+    gtk_widget_hide(GTK_WIDGET(m_window));
+    return {};
+}
+
+int DockWindow::scale() const
+{
+    return m_window ? std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(m_window))) : 1;
+}
+
+std::expected<void, std::string> DockWindow::move_dock_window(int x, int y)
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_move(m_window, x / scale(), y / scale());
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::resize_dock_window(int width, int height)
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_resize(m_window, std::max(1, width / scale()), std::max(1, height / scale()));
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::keep_dock_window_above(bool above)
+{
+    if (!m_window)
+        return window_gone();
+    gtk_window_set_keep_above(m_window, above ? TRUE : FALSE);
+    return {};
+}
+
+std::expected<void, std::string> DockWindow::let_clicks_through_dock_window(bool through)
+{
+    if (!m_window)
+        return window_gone();
+    GtkWidget* widget = GTK_WIDGET(m_window);
+    gtk_widget_realize(widget);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window)
+        return window_gone();
+    // An empty input shape lets every click through to what lies below; none restores the default.
+    std::unique_ptr<cairo_region_t, RegionDestroy> empty(through ? cairo_region_create() : nullptr);
+    gdk_window_input_shape_combine_region(window, empty.get(), 0, 0);
+    return {};
 }
 
 gboolean DockWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept
 {
     // Close requested: the reservation goes first; the close itself goes ahead.
-    static_cast<DockWindow*>(self)->take_way_out();
+    static_cast<DockWindow*>(self)->m_session.end();
     return FALSE;
 }
 
 void DockWindow::on_destroy(GtkWidget*, gpointer self) noexcept
 {
     auto* dock = static_cast<DockWindow*>(self);
-    dock->take_way_out();
+    dock->m_session.end();
     dock->m_window = nullptr;
     dock->m_view = nullptr;
-    call_hook(dock->m_on_gone, "ending after the dock window closed");
+    if (dock->m_on_gone)
+        dock->m_on_gone();
 }
 
 void DockWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept
 {
-    call_hook(static_cast<DockWindow*>(self)->m_hooks.dock_scale_changed, "placing the dock at the new scale");
+    static_cast<DockWindow*>(self)->m_session.scale_changed();
 }
 
 } // namespace nimbradock::shell::gtk

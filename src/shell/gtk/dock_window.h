@@ -7,16 +7,17 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/app_context.h"
+#include "session/dock_session.h"
 #include "shell/window_table.h"
 
 namespace nimbradock::shell::gtk {
 
 class DockWindow final : public DockWindowControl {
 public:
-    // `on_gone` runs once the window is destroyed, after the hooks' way out.
+    // The window reports its close and scale to `session`; `on_gone` runs once the window is
+    // destroyed, after the session's way out.
     DockWindow(const WindowTableEntry& wanted, WebKitWebContext* context, WebKitUserContentManager* manager,
-        ShellHooks& hooks, std::function<void()> on_gone);
+        session::DockSession& session, std::function<void()> on_gone);
     ~DockWindow() override;
     DockWindow(const DockWindow&) = delete;
     DockWindow& operator=(const DockWindow&) = delete;
@@ -36,16 +37,22 @@ public:
     std::expected<void, std::string> restore_dock_window() override;
     std::expected<void, std::string> focus_dock_window() override;
     std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton button) override;
+    std::expected<void, std::string> hide_dock_window() override;
+    std::expected<void, std::string> move_dock_window(int x, int y) override;
+    std::expected<void, std::string> resize_dock_window(int width, int height) override;
+    std::expected<void, std::string> keep_dock_window_above(bool above) override;
+    std::expected<void, std::string> let_clicks_through_dock_window(bool through) override;
 
 private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self) noexcept;
     static void on_destroy(GtkWidget* widget, gpointer self) noexcept;
     static void on_scale_factor(GObject* object, GParamSpec* wanted, gpointer self) noexcept;
-    void take_way_out() noexcept;
+    // The window's scale factor: physical pixels per GTK unit.
+    int scale() const;
 
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
-    ShellHooks& m_hooks;
+    session::DockSession& m_session;
     std::function<void()> m_on_gone;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <gtk/gtk.h>
 #include <spawn.h>
 #include <sys/types.h>
 
@@ -15,10 +16,6 @@ extern char** environ;
 
 namespace nimbradock::shell::gtk {
 namespace {
-
-struct RegionDestroy {
-    void operator()(cairo_region_t* region) const noexcept { cairo_region_destroy(region); }
-};
 
 void reap_child(GPid, gint, gpointer) noexcept
 {
@@ -42,81 +39,11 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
 
 } // namespace
 
-GtkFacilities::GtkFacilities(DockWindow& dock, std::string desktop_kind, std::vector<std::string> args,
-    std::function<void(int)> quit, ShellUpdater& updater)
-    : m_dock(dock)
-    , m_desktop_kind(std::move(desktop_kind))
-    , m_args(std::move(args))
+GtkFacilities::GtkFacilities(std::vector<std::string> args, std::function<void(int)> quit)
+    : m_args(std::move(args))
     , m_quit(std::move(quit))
-    , m_updater(updater)
     , m_program(os::io::running_program())
 {
-}
-
-int GtkFacilities::scale() const
-{
-    return m_dock.window() ? std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(m_dock.window()))) : 1;
-}
-
-void GtkFacilities::show_dock()
-{
-    if (m_dock.window())
-        gtk_widget_show(GTK_WIDGET(m_dock.window()));
-}
-
-void GtkFacilities::hide_dock()
-{
-    if (m_dock.window())
-        gtk_widget_hide(GTK_WIDGET(m_dock.window()));
-}
-
-void GtkFacilities::focus_dock()
-{
-    if (m_dock.window())
-        gtk_window_present(m_dock.window());
-}
-
-void GtkFacilities::minimize_dock()
-{
-    m_dock.minimize_dock_window();
-}
-
-bool GtkFacilities::is_dock_minimized()
-{
-    GdkWindow* window = m_dock.window() ? gtk_widget_get_window(GTK_WIDGET(m_dock.window())) : nullptr;
-    return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) != 0;
-}
-
-void GtkFacilities::set_dock_position(int x, int y)
-{
-    if (m_dock.window())
-        gtk_window_move(m_dock.window(), x / scale(), y / scale());
-}
-
-void GtkFacilities::set_dock_size(int width, int height)
-{
-    if (m_dock.window())
-        gtk_window_resize(m_dock.window(), std::max(1, width / scale()), std::max(1, height / scale()));
-}
-
-void GtkFacilities::set_dock_always_on_top(bool always_on_top)
-{
-    if (m_dock.window())
-        gtk_window_set_keep_above(m_dock.window(), always_on_top ? TRUE : FALSE);
-}
-
-void GtkFacilities::set_dock_ignore_cursor_events(bool ignore)
-{
-    if (!m_dock.window())
-        return;
-    GtkWidget* widget = GTK_WIDGET(m_dock.window());
-    gtk_widget_realize(widget);
-    GdkWindow* window = gtk_widget_get_window(widget);
-    if (!window)
-        return;
-    // An empty input shape lets every click through to what lies below; none restores the default.
-    std::unique_ptr<cairo_region_t, RegionDestroy> empty(ignore ? cairo_region_create() : nullptr);
-    gdk_window_input_shape_combine_region(window, empty.get(), 0, 0);
 }
 
 std::vector<MonitorInfo> GtkFacilities::monitors()

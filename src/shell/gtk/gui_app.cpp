@@ -13,11 +13,9 @@
 #include <webkit2/webkit2.h>
 
 #include "app/cli.h"
-#include "app/command_bindings.h"
 #include "app/desktop_choice.h"
-#include "app/dock_lifecycle.h"
-#include "channel/dispatcher.h"
 #include "os/sim/sim_desktop.h"
+#include "session/dock_session.h"
 #include "shell/gtk/app_icons.h"
 #include "shell/gtk/dock_window.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -30,7 +28,6 @@
 #include "shell/gui.h"
 #include "shell/page_assets.h"
 #include "shell/page_origin.h"
-#include "shell/shell_updater.h"
 #include "shell/window_table.h"
 
 namespace nimbradock::shell::gtk {
@@ -94,19 +91,16 @@ GObjectPtr<WebKitWebContext> make_web_context(DockProbe* probe)
 
 class GuiApp final : private TrayQuit {
 public:
-    GuiApp(
-        std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, std::string bridge_key, DockProbe* probe)
+    GuiApp(std::unique_ptr<os::Desktop> desktop, std::vector<std::string> args, std::string bridge_key,
+        DockProbe* probe, std::ostream& err)
         : m_desktop(std::move(desktop))
-        , m_args(std::move(args))
         , m_bridge_key(std::move(bridge_key))
         , m_probe(probe)
         , m_scripts(std::make_shared<PageScripts>())
         , m_emitter(m_scripts)
-        , m_context(*m_desktop, m_emitter, *m_executor)
-        , m_dispatcher(*m_executor)
-        , m_lifecycle(m_context)
+        , m_facilities(std::move(args), [this](int code) { quit(code); })
+        , m_session(*m_desktop, m_emitter, session::Updates::Offered, err)
     {
-        bind_all_commands(m_dispatcher, m_context);
     }
 
     int run(std::ostream& err);
@@ -120,16 +114,14 @@ private:
     void create_key_grabs(std::ostream& err);
 
     std::unique_ptr<os::Desktop> m_desktop;
-    std::vector<std::string> m_args;
+    std::unique_ptr<SimDockWindow> m_sim_dock;
     std::string m_bridge_key;
     DockProbe* m_probe;
-    std::optional<Executor> m_executor { std::in_place };
     std::shared_ptr<PageScripts> m_scripts;
     PageEmitter m_emitter;
-    AppContext m_context;
-    Dispatcher m_dispatcher;
-    DockLifecycle m_lifecycle;
-    ShellUpdater m_updater { m_emitter, make_build_updater() };
+    GtkFacilities m_facilities;
+    PopupWindows m_popups;
+    TraceLog m_trace;
 
     GObjectPtr<WebKitWebContext> m_web_context;
     GObjectPtr<WebKitUserContentManager> m_content;
@@ -137,16 +129,16 @@ private:
     std::unique_ptr<TrayIndicator> m_tray;
     std::unique_ptr<KeyGrabs> m_key_grabs;
     std::unique_ptr<DockWindow> m_dock;
-    std::unique_ptr<SimDockWindow> m_sim_dock;
-    std::unique_ptr<GtkFacilities> m_facilities;
     std::unique_ptr<DockNavigation> m_navigation;
     std::shared_ptr<PageChannel> m_channel;
-    PopupWindows m_popups;
-    TraceLog m_trace;
 
     int m_exit_code = 0;
     bool m_running = false;
     bool m_quit_before_loop = false;
+
+    // Declared last, so destroyed first: its way out and the join of its pools come while the
+    // window, the page and the tray it works with are all still there.
+    session::DockSession m_session;
 };
 
 void GuiApp::quit(int code)
@@ -161,8 +153,7 @@ void GuiApp::quit(int code)
 
 void GuiApp::quit()
 {
-    if (m_context.hooks.way_out)
-        m_context.hooks.way_out();
+    m_session.end();
     quit(0);
 }
 
@@ -174,7 +165,7 @@ void GuiApp::create_tray(std::ostream& err)
         return;
     }
     auto tray = TrayIndicator::create((*icon)->folder(), TrayIconFolder::kIconName,
-        [this](std::string_view id) { on_tray_menu_item(id, m_context.dock.window_control, *this); });
+        [this](std::string_view id) { on_tray_menu_item(id, m_session.context().dock.window_control, *this); });
     if (!tray) {
         // The dock goes on without a tray; set_tray_mode then says so.
         err << "failed to create tray icon: " << tray.error() << std::endl;
@@ -182,20 +173,21 @@ void GuiApp::create_tray(std::ostream& err)
     }
     m_tray_icon = std::move(*icon);
     m_tray = std::move(*tray);
-    m_context.tray = m_tray.get();
+    m_session.context().tray = m_tray.get();
 }
 
 void GuiApp::create_key_grabs(std::ostream& err)
 {
     auto grabs = KeyGrabs::create([this](const Shortcut& shortcut, KeyState state) {
-        on_shortcut(shortcut, state, { m_context.shortcuts, m_emitter, m_context.dock.window_control });
+        AppContext& app = m_session.context();
+        on_shortcut(shortcut, state, { app.shortcuts, m_emitter, app.dock.window_control });
     });
     if (!grabs) {
         err << "nimbradock: " << grabs.error() << "; set_shortcut cannot bind shortcuts" << std::endl;
         return;
     }
     m_key_grabs = std::move(*grabs);
-    m_context.shortcut_system = m_key_grabs.get();
+    m_session.context().shortcut_system = m_key_grabs.get();
 }
 
 gboolean GuiApp::on_stop_signal(gpointer self) noexcept
@@ -213,17 +205,15 @@ int GuiApp::run(std::ostream& err)
 
     m_web_context = make_web_context(m_probe);
     m_content = adopt(webkit_user_content_manager_new());
-    m_dock = std::make_unique<DockWindow>(wanted, m_web_context.get(), m_content.get(), m_context.hooks, [this] {
+    m_dock = std::make_unique<DockWindow>(wanted, m_web_context.get(), m_content.get(), m_session, [this] {
         m_scripts->detach();
         quit(m_exit_code);
     });
-    m_context.dock.window_control = m_dock.get();
+    m_session.bind_shell(*m_dock, m_facilities);
     m_scripts->attach(m_dock->view());
-    m_facilities = std::make_unique<GtkFacilities>(
-        *m_dock, m_desktop->kind(), m_args, [this](int code) { quit(code); }, m_updater);
-    m_navigation = std::make_unique<DockNavigation>(*m_facilities);
+    m_navigation = std::make_unique<DockNavigation>(m_facilities);
     m_navigation->attach(m_dock->view());
-    m_channel = std::make_shared<PageChannel>(m_dispatcher, *m_facilities, m_scripts, m_bridge_key);
+    m_channel = std::make_shared<PageChannel>(m_session.dispatcher(), m_scripts, m_bridge_key);
     m_channel->install(m_content.get());
     m_popups.attach(m_dock->view());
 
@@ -238,14 +228,12 @@ int GuiApp::run(std::ostream& err)
     // On a simulated desktop the dock window stands in its world, where the placement acts.
     if (auto* sim = dynamic_cast<os::sim::SimDesktop*>(m_desktop.get()))
         m_sim_dock = std::make_unique<SimDockWindow>(*sim, *m_dock);
-    if (m_context.hooks.before_dock_shown)
-        m_context.hooks.before_dock_shown(m_sim_dock ? m_sim_dock->handle() : os::kNoWindow);
+    m_session.window_ready(m_sim_dock ? m_sim_dock->handle() : os::kNoWindow);
     m_dock->load(page_url(wanted.page));
     m_dock->show();
     if (m_sim_dock)
         m_sim_dock->shown();
-    if (m_context.hooks.after_dock_shown)
-        m_context.hooks.after_dock_shown();
+    m_session.shown();
 
     const guint interrupt = g_unix_signal_add(SIGINT, on_stop_signal, this);
     const guint terminate = g_unix_signal_add(SIGTERM, on_stop_signal, this);
@@ -257,23 +245,12 @@ int GuiApp::run(std::ostream& err)
     g_source_remove(terminate);
 
     // The run loop has ended, whichever way: the dock's work ends (again, if a close already
-    // ended it) before the pools are joined, then everything that could still call into the page
-    // is taken down.
-    if (m_context.hooks.way_out)
-        m_context.hooks.way_out();
+    // ended it), nothing reaches the page any more, and the session's pools are joined when it
+    // goes, first of the members.
+    m_session.end();
     m_scripts->detach();
     if (m_probe)
         m_probe->detach();
-    m_channel.reset();
-    m_executor.reset();
-    m_context.tray = nullptr;
-    m_context.shortcut_system = nullptr;
-    m_key_grabs.reset();
-    m_tray.reset();
-    m_tray_icon.reset();
-    m_context.dock.window_control = nullptr;
-    m_sim_dock.reset();
-    m_dock.reset();
     return m_exit_code;
 }
 
@@ -302,7 +279,7 @@ int run_gtk_dock(const std::vector<std::string>& args, std::ostream& err, DockPr
     }
     g_set_application_name("NimbraDock");
     set_default_window_icons();
-    GuiApp app(std::move(*desktop), args, std::move(*bridge_key), probe);
+    GuiApp app(std::move(*desktop), args, std::move(*bridge_key), probe, err);
     return app.run(err);
 }
 

@@ -5,8 +5,8 @@
 #include "browser_auth/constant_time.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
-#include "shell/page_command.h"
 #include "shell/page_origin.h"
+#include "shell/web_address.h"
 
 namespace nimbradock::shell::gtk {
 namespace {
@@ -74,10 +74,8 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
 
 } // namespace
 
-PageChannel::PageChannel(
-    Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts, std::string key)
+PageChannel::PageChannel(Dispatcher& dispatcher, std::shared_ptr<PageScripts> scripts, std::string key)
     : m_dispatcher(dispatcher)
-    , m_facilities(facilities)
     , m_scripts(std::move(scripts))
     , m_key(std::move(key))
 {
@@ -161,7 +159,7 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
                 self->send_reply(command, id, result);
         });
     };
-    run_page_command(*message, m_dispatcher, m_facilities, std::move(reply));
+    m_dispatcher.dispatch(message->command, message->args, std::move(reply));
 }
 
 void PageChannel::refuse(std::string_view uri, std::string_view reason)

@@ -48,8 +48,7 @@ public:
 class PageChannel : public std::enable_shared_from_this<PageChannel> {
 public:
     // `key` is the per-run secret only the dock view's bridge is handed (make_bridge_key).
-    PageChannel(
-        Dispatcher& dispatcher, ShellFacilities& facilities, std::shared_ptr<PageScripts> scripts, std::string key);
+    PageChannel(Dispatcher& dispatcher, std::shared_ptr<PageScripts> scripts, std::string key);
     ~PageChannel();
     PageChannel(const PageChannel&) = delete;
     PageChannel& operator=(const PageChannel&) = delete;
@@ -71,7 +70,6 @@ private:
     void send_reply(const std::string& command, const Json& id, const CommandResult& result);
 
     Dispatcher& m_dispatcher;
-    ShellFacilities& m_facilities;
     std::shared_ptr<PageScripts> m_scripts;
     const std::string m_key;
     WebKitUserContentManager* m_manager = nullptr;

@@ -9,19 +9,14 @@
 #include <ostream>
 
 #include "app/cli.h"
-#include "app/command_bindings.h"
 #include "app/desktop_choice.h"
-#include "app/dock_lifecycle.h"
-#include "channel/dispatcher.h"
+#include "session/dock_session.h"
 #include "shell/bridge_message.h"
-#include "shell/page_command.h"
 #include "shell/serve/main_queue.h"
 #include "shell/serve/page_server.h"
 #include "shell/serve/serve.h"
 #include "shell/serve/serve_facilities.h"
 #include "shell/serve/serve_guard.h"
-#include "shell/serve/user_drags.h"
-#include "shell/shell_commands.h"
 
 namespace {
 
@@ -111,15 +106,11 @@ private:
 class ServeApp {
 public:
     ServeApp(os::sim::SimDesktop& desktop, std::ostream& err)
-        : m_desktop(desktop)
-        , m_log(err)
-        , m_context(desktop, m_events, *m_executor)
-        , m_dispatcher(*m_executor)
-        , m_lifecycle(m_context)
+        : m_log(err)
         , m_facilities(desktop, [this](int code) { m_main.quit(code); })
+        , m_session(desktop, m_events, session::Updates::None, err)
     {
-        bind_all_commands(m_dispatcher, m_context);
-        m_context.dock.window_control = &m_facilities;
+        m_session.bind_shell(m_facilities, m_facilities);
     }
 
     int run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out);
@@ -128,15 +119,12 @@ private:
     void receive(const std::shared_ptr<PageConnection>& from, const std::string& text);
     void run_command(const std::weak_ptr<PageConnection>& from, const BridgeMessage& message);
 
-    os::sim::SimDesktop& m_desktop;
     LineLog m_log;
     BroadcastEmitter m_events;
-    std::optional<Executor> m_executor { std::in_place };
-    AppContext m_context;
-    Dispatcher m_dispatcher;
-    DockLifecycle m_lifecycle;
     MainQueue m_main;
     ServeFacilities m_facilities;
+    // Declared last, so destroyed first: its pools are joined while the rest is still there.
+    session::DockSession m_session;
 };
 
 void ServeApp::receive(const std::shared_ptr<PageConnection>& from, const std::string& text)
@@ -156,10 +144,7 @@ void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, const Brid
         if (auto connection = from.lock())
             connection->send_text(js_literal(reply_message(id, result)));
     };
-    if (message.command == kDragWindowCommand)
-        reply(drag_window(message.args, m_desktop));
-    else
-        run_page_command(message, m_dispatcher, m_facilities, std::move(reply));
+    m_session.dispatcher().dispatch(message.command, message.args, std::move(reply));
 }
 
 int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out)
@@ -176,20 +161,16 @@ int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std
     out << "nimbradock serve: the page is at " << page_address(address, (*server)->port(), key) << std::endl;
     out << "nimbradock serve: Ctrl+C ends it" << std::endl;
 
-    if (m_context.hooks.before_dock_shown)
-        m_context.hooks.before_dock_shown(os::kNoWindow);
-    if (m_context.hooks.after_dock_shown)
-        m_context.hooks.after_dock_shown();
+    // No dock window: the placement works on none, and the watcher starts at once.
+    m_session.window_ready(os::kNoWindow);
+    m_session.shown();
     const int code = m_main.run([] { return g_serve_stop_requested != 0; });
 
-    // As the webview shells end: the dock's work first, then nothing reaches the pages any more,
-    // then the pools are joined.
-    if (m_context.hooks.way_out)
-        m_context.hooks.way_out();
+    // As the webview shells end: the dock's work first, then nothing reaches the pages any more;
+    // the pools are joined when the session goes.
+    m_session.end();
     m_events.attach(nullptr);
     (*server)->stop();
-    m_executor.reset();
-    m_context.dock.window_control = nullptr;
     return code;
 }
 

@@ -23,17 +23,7 @@ public:
     {
     }
 
-    void show_dock() override { }
-    void hide_dock() override { }
-    void focus_dock() override { }
-    void minimize_dock() override { }
-    bool is_dock_minimized() override { return false; }
-    void set_dock_position(int, int) override { }
-    void set_dock_size(int, int) override { }
-    void set_dock_always_on_top(bool) override { }
-    void set_dock_ignore_cursor_events(bool) override { }
     std::vector<MonitorInfo> monitors() override;
-    std::string desktop_kind() override { return m_desktop.kind(); }
     std::expected<void, std::string> open_in_browser(const std::string& url) override;
     void exit(int code) override { m_quit(code); }
     std::expected<void, std::string> relaunch() override;
@@ -46,6 +36,11 @@ public:
     std::expected<void, std::string> show_dock_window() override { return {}; }
     std::expected<void, std::string> restore_dock_window() override { return {}; }
     std::expected<void, std::string> focus_dock_window() override { return {}; }
+    std::expected<void, std::string> hide_dock_window() override { return {}; }
+    std::expected<void, std::string> move_dock_window(int, int) override { return {}; }
+    std::expected<void, std::string> resize_dock_window(int, int) override { return {}; }
+    std::expected<void, std::string> keep_dock_window_above(bool) override { return {}; }
+    std::expected<void, std::string> let_clicks_through_dock_window(bool) override { return {}; }
     std::expected<void, std::string> set_dock_taskbar_button(TaskbarButton) override
     {
         return std::unexpected(std::string("a page in a browser tab has no taskbar button of its own"));

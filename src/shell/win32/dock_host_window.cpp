@@ -58,18 +58,18 @@ HICON app_icon(int metric_x, int metric_y)
         IMAGE_ICON, GetSystemMetrics(metric_x), GetSystemMetrics(metric_y), LR_SHARED));
 }
 
-DockHostWindow::DockHostWindow(ShellHooks& hooks, DockWindowEvents events)
-    : m_hooks(hooks)
+DockHostWindow::DockHostWindow(session::DockSession& session, DockWindowEvents events)
+    : m_session(session)
     , m_events(std::move(events))
 {
 }
 
 std::expected<std::unique_ptr<DockHostWindow>, std::string> DockHostWindow::create(
-    const WindowTableEntry& wanted, ShellHooks& hooks, DockWindowEvents events)
+    const WindowTableEntry& wanted, session::DockSession& session, DockWindowEvents events)
 {
     if (auto registered = register_class(); !registered)
         return std::unexpected(registered.error());
-    std::unique_ptr<DockHostWindow> dock(new DockHostWindow(hooks, std::move(events)));
+    std::unique_ptr<DockHostWindow> dock(new DockHostWindow(session, std::move(events)));
     const std::wstring title = wide_of(wanted.title);
     // The table's size is logical; the first placement sets the real rectangle before the
     // window is shown, so the system DPI is good enough for this first guess.
@@ -168,6 +168,58 @@ std::expected<void, std::string> DockHostWindow::focus_dock_window()
     return {};
 }
 
+std::expected<void, std::string> DockHostWindow::hide_dock_window()
+{
+    if (!m_window)
+        return window_gone();
+    ShowWindow(m_window, SW_HIDE);
+    return {};
+}
+
+namespace {
+
+constexpr UINT kMoveFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+
+} // namespace
+
+std::expected<void, std::string> DockHostWindow::move_dock_window(int x, int y)
+{
+    if (!m_window)
+        return window_gone();
+    SetWindowPos(m_window, nullptr, x, y, 0, 0, kMoveFlags | SWP_NOSIZE);
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::resize_dock_window(int width, int height)
+{
+    if (!m_window)
+        return window_gone();
+    SetWindowPos(m_window, nullptr, 0, 0, width, height, kMoveFlags | SWP_NOMOVE);
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::keep_dock_window_above(bool above)
+{
+    if (!m_window)
+        return window_gone();
+    SetWindowPos(m_window, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return {};
+}
+
+std::expected<void, std::string> DockHostWindow::let_clicks_through_dock_window(bool through)
+{
+    if (!m_window)
+        return window_gone();
+    // Clicks fall through a window that is layered and transparent to hit tests; a layered
+    // window shows only once its attributes are set, hence fully opaque.
+    const LONG_PTR ex_style = GetWindowLongPtrW(m_window, GWL_EXSTYLE);
+    const LONG_PTR bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
+    SetWindowLongPtrW(m_window, GWL_EXSTYLE, through ? (ex_style | bits) : (ex_style & ~bits));
+    if (through)
+        SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
+    return {};
+}
+
 std::expected<void, std::string> DockHostWindow::set_dock_taskbar_button(TaskbarButton button)
 {
     if (!m_window)
@@ -204,11 +256,11 @@ LRESULT DockHostWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) noexc
     switch (message) {
     case WM_CLOSE:
         // Close requested: the reservation goes first; the close itself goes ahead.
-        call_hook(m_hooks.way_out, "ending the dock's work");
+        m_session.end();
         DestroyWindow(m_window);
         return 0;
     case WM_DESTROY: {
-        call_hook(m_hooks.way_out, "ending the dock's work");
+        m_session.end();
         SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
         m_window = nullptr;
         call_hook(m_events.gone, "ending after the dock window closed");
@@ -217,7 +269,7 @@ LRESULT DockHostWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) noexc
     case WM_DPICHANGED:
         // The placement decides the rectangle at the new scale; the system's suggestion is not
         // taken.
-        call_hook(m_hooks.dock_scale_changed, "placing the dock at the new scale");
+        m_session.scale_changed();
         return 0;
     case WM_SIZE:
         call_hook(m_events.resized, "fitting the page to the dock window");

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "os/io/open_url.h"
-#include "shell/page_command.h"
 #include "shell/page_origin.h"
+#include "shell/web_address.h"
 #include "shell/win32/dock_webview.h"
 
 namespace nimbradock::shell::win32 {
@@ -81,7 +81,7 @@ HRESULT DockWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* ar
         refuse(sender, message.error());
         return S_OK;
     }
-    if (!m_dispatcher || !m_facilities) {
+    if (!m_dispatcher) {
         refuse(sender, "the command channel is not connected");
         return S_OK;
     }
@@ -91,7 +91,7 @@ HRESULT DockWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* ar
                 self->send_reply(id, result);
         });
     };
-    run_page_command(*message, *m_dispatcher, *m_facilities, std::move(reply));
+    m_dispatcher->dispatch(message->command, message->args, std::move(reply));
     return S_OK;
 }
 

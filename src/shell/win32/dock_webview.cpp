@@ -45,10 +45,9 @@ DockWebView::~DockWebView()
     close();
 }
 
-void DockWebView::connect(Dispatcher& dispatcher, ShellFacilities& facilities)
+void DockWebView::connect(Dispatcher& dispatcher)
 {
     m_dispatcher = &dispatcher;
-    m_facilities = &facilities;
 }
 
 void DockWebView::start(const Start& start, Failed failed)

@@ -48,8 +48,8 @@ public:
     DockWebView(const DockWebView&) = delete;
     DockWebView& operator=(const DockWebView&) = delete;
 
-    // Main thread, once the dispatcher and the facilities exist (both outlive close()).
-    void connect(Dispatcher& dispatcher, ShellFacilities& facilities);
+    // Main thread, once the dispatcher exists (it outlives close()).
+    void connect(Dispatcher& dispatcher);
     // Main thread: starts creating the environment and the view; the page then loads. `failed`
     // is called on the main thread, at most once, when the view cannot be made.
     void start(const Start& start, Failed failed);
@@ -84,7 +84,6 @@ private:
     MainThreadQueue& m_queue;
     PopupWindows& m_popups;
     Dispatcher* m_dispatcher = nullptr;
-    ShellFacilities* m_facilities = nullptr;
     Failed m_failed;
     HWND m_window = nullptr;
     PageTrust m_page; // main thread

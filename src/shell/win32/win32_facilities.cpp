@@ -9,8 +9,6 @@
 namespace nimbradock::shell::win32 {
 namespace {
 
-constexpr UINT kMoveFlags = SWP_NOZORDER | SWP_NOACTIVATE;
-
 BOOL CALLBACK add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) noexcept
 {
     MONITORINFOEXW info {};
@@ -37,73 +35,9 @@ BOOL CALLBACK add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) noexcept
 
 } // namespace
 
-Win32Facilities::Win32Facilities(
-    DockHostWindow& dock, std::string desktop_kind, std::function<void(int)> quit, ShellUpdater& updater)
-    : m_dock(dock)
-    , m_desktop_kind(std::move(desktop_kind))
-    , m_quit(std::move(quit))
-    , m_updater(updater)
+Win32Facilities::Win32Facilities(std::function<void(int)> quit)
+    : m_quit(std::move(quit))
 {
-}
-
-void Win32Facilities::show_dock()
-{
-    if (HWND window = m_dock.window())
-        ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOWNOACTIVATE);
-}
-
-void Win32Facilities::hide_dock()
-{
-    if (HWND window = m_dock.window())
-        ShowWindow(window, SW_HIDE);
-}
-
-void Win32Facilities::focus_dock()
-{
-    (void)m_dock.focus_dock_window();
-}
-
-void Win32Facilities::minimize_dock()
-{
-    m_dock.minimize_dock_window();
-}
-
-bool Win32Facilities::is_dock_minimized()
-{
-    return m_dock.is_dock_window_minimized().value_or(false);
-}
-
-void Win32Facilities::set_dock_position(int x, int y)
-{
-    if (HWND window = m_dock.window())
-        SetWindowPos(window, nullptr, x, y, 0, 0, kMoveFlags | SWP_NOSIZE);
-}
-
-void Win32Facilities::set_dock_size(int width, int height)
-{
-    if (HWND window = m_dock.window())
-        SetWindowPos(window, nullptr, 0, 0, width, height, kMoveFlags | SWP_NOMOVE);
-}
-
-void Win32Facilities::set_dock_always_on_top(bool always_on_top)
-{
-    if (HWND window = m_dock.window())
-        SetWindowPos(window, always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void Win32Facilities::set_dock_ignore_cursor_events(bool ignore)
-{
-    HWND window = m_dock.window();
-    if (!window)
-        return;
-    // Clicks fall through a window that is layered and transparent to hit tests; a layered
-    // window shows only once its attributes are set, hence fully opaque.
-    const LONG_PTR ex_style = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    const LONG_PTR bits = WS_EX_LAYERED | WS_EX_TRANSPARENT;
-    SetWindowLongPtrW(window, GWL_EXSTYLE, ignore ? (ex_style | bits) : (ex_style & ~bits));
-    if (ignore)
-        SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
 }
 
 std::vector<MonitorInfo> Win32Facilities::monitors()

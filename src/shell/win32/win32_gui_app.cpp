@@ -13,13 +13,11 @@
 #include <ostream>
 
 #include "app/cli.h"
-#include "app/command_bindings.h"
-#include "app/dock_lifecycle.h"
 #include "os/native_desktop.h"
 #include "os/win32/handle_cast.h"
+#include "session/dock_session.h"
 #include "shell/gui.h"
 #include "shell/page_origin.h"
-#include "shell/shell_updater.h"
 #include "shell/win32/dock_host_window.h"
 #include "shell/win32/dock_webview.h"
 #include "shell/win32/startup.h"
@@ -73,11 +71,9 @@ public:
         , m_loader(std::move(loader))
         , m_page(std::make_shared<DockWebView>(m_queue, m_popups))
         , m_emitter(m_page)
-        , m_context(*m_desktop, m_emitter, *m_executor)
-        , m_dispatcher(*m_executor)
-        , m_lifecycle(m_context)
+        , m_facilities([this](int code) { quit(code); })
+        , m_session(*m_desktop, m_emitter, session::Updates::Offered, std::cerr)
     {
-        bind_all_commands(m_dispatcher, m_context);
     }
 
     int run();
@@ -94,20 +90,18 @@ private:
     WebView2Loader m_loader;
     MainThreadQueue m_queue;
     PopupWindows m_popups;
-    std::optional<Executor> m_executor { std::in_place };
     std::shared_ptr<DockWebView> m_page;
     DockPageEmitter m_emitter;
-    AppContext m_context;
-    Dispatcher m_dispatcher;
-    DockLifecycle m_lifecycle;
-    ShellUpdater m_updater { m_emitter, make_build_updater() };
-
-    std::unique_ptr<TrayAndHotKeys> m_tray_and_hot_keys;
+    Win32Facilities m_facilities;
     std::unique_ptr<DockHostWindow> m_dock;
-    std::unique_ptr<Win32Facilities> m_facilities;
+    std::unique_ptr<TrayAndHotKeys> m_tray_and_hot_keys;
 
     int m_exit_code = kExitOk;
     bool m_quitting = false;
+
+    // Declared last, so destroyed first: its way out and the join of its pools come while the
+    // window, the page and the tray it works with are all still there.
+    session::DockSession m_session;
 };
 
 void Win32GuiApp::quit(int code)
@@ -125,7 +119,7 @@ void Win32GuiApp::quit(int code)
 
 void Win32GuiApp::quit()
 {
-    call_hook(m_context.hooks.way_out, "ending the dock's work");
+    m_session.end();
     quit(kExitOk);
 }
 
@@ -147,10 +141,10 @@ int Win32GuiApp::run()
     // the dock goes on without either when the system refuses them.
     TrayQuit& tray_quit = *this; // a private base: converted here, where it is accessible
     m_tray_and_hot_keys = std::make_unique<TrayAndHotKeys>(
-        m_context, m_emitter, tray_quit, app_icon(SM_CXSMICON, SM_CYSMICON), std::cerr);
+        m_session.context(), m_emitter, tray_quit, app_icon(SM_CXSMICON, SM_CYSMICON), std::cerr);
 
     // Setup b: the dock window, then its webview with the new-window policy attached.
-    auto dock = DockHostWindow::create(wanted, m_context.hooks,
+    auto dock = DockHostWindow::create(wanted, m_session,
         DockWindowEvents {
             .resized = [this] { m_page->fit(m_dock->window()); },
             .focused = [this] { m_page->focus(); },
@@ -161,10 +155,8 @@ int Win32GuiApp::run()
         return kExitStartFailed;
     }
     m_dock = std::move(*dock);
-    m_context.dock.window_control = m_dock.get();
-    m_facilities = std::make_unique<Win32Facilities>(
-        *m_dock, m_desktop->kind(), [this](int code) { quit(code); }, m_updater);
-    m_page->connect(m_dispatcher, *m_facilities);
+    m_session.bind_shell(*m_dock, m_facilities);
+    m_page->connect(m_session.dispatcher());
     if (auto runtime = m_loader.runtime_version(); !runtime) {
         // Known before anything is asked of the runtime; the window exists, so the way out is
         // the ordinary one.
@@ -178,14 +170,9 @@ int Win32GuiApp::run()
     }
 
     // Setup c, d, e: the first placement, the window shown, the watcher started.
-    call_hook(
-        [this] {
-            if (m_context.hooks.before_dock_shown)
-                m_context.hooks.before_dock_shown(os::win32::to_window_handle(m_dock->window()));
-        },
-        "placing the dock");
+    m_session.window_ready(os::win32::to_window_handle(m_dock->window()));
     m_dock->show();
-    call_hook(m_context.hooks.after_dock_shown, "starting the window watcher");
+    m_session.shown();
 
     std::function<void()> stop = [this] { quit(kExitOk); };
     g_stop_queue = &m_queue;
@@ -206,16 +193,12 @@ int Win32GuiApp::run()
     g_stop = nullptr;
 
     // The run loop has ended, whichever way: the dock's work ends (again, if a close already
-    // ended it) before the pools are joined, then everything that could still call into the page
-    // is taken down.
-    call_hook(m_context.hooks.way_out, "ending the dock's work");
+    // ended it) and nothing reaches the page any more; the session's pools are joined when it
+    // goes, first of the members, then the tray and the window go.
+    m_session.end();
     m_queue.close();
     m_page->close();
     m_popups.close_all();
-    m_executor.reset();
-    m_tray_and_hot_keys.reset();
-    m_context.dock.window_control = nullptr;
-    m_dock.reset();
     return m_exit_code;
 }
 

@@ -14,6 +14,7 @@ interface NativeCommand {
   name: string;
   runs: string;
   args: { key: string; type: string; optional: boolean }[];
+  needsShell: boolean;
 }
 
 describe('command declarations', () => {
@@ -29,6 +30,7 @@ describe('command declarations', () => {
         {
           runs: c.runs,
           args: c.args.map((a) => (a.optional ? { key: a.key, type: a.type, optional: true } : { key: a.key, type: a.type })),
+          ...(c.needsShell ? { needsShell: true } : {}),
         },
       ]),
     );

@@ -1,6 +1,7 @@
 // The commands of the native command channel as the view knows them: name, the thread the
-// native side runs them on, and the arguments in decoding order. A test checks this against
-// the native command table (`nimbradock --command-table`), so the two sides cannot drift.
+// native side runs them on, the arguments in decoding order, and whether a dock shell must bind
+// them. A test checks this against the native command table (`nimbradock --command-table`), so
+// the two sides cannot drift.
 
 export type ArgType =
   | 'handle'
@@ -23,6 +24,9 @@ export interface ArgDeclaration {
 export interface CommandDeclaration {
   readonly runs: 'main' | 'worker';
   readonly args: readonly ArgDeclaration[];
+  // A row of the shell around the page (its window, display, browser, run loop, updater): it
+  // answers only where a dock shell bound it.
+  readonly needsShell?: true;
 }
 
 export const COMMANDS = {
@@ -61,6 +65,24 @@ export const COMMANDS = {
   launch_program_at: { runs: 'worker', args: [{ key: 'cmd', type: 'text' }, { key: 'topBarHeight', type: 'int', optional: true }, { key: 'position', type: 'position', optional: true }] },
   start_browser_google_auth: { runs: 'worker', args: [{ key: 'config', type: 'firebaseConfig' }] },
   cancel_browser_google_auth: { runs: 'main', args: [] },
+  'shell:app_version': { runs: 'main', args: [] },
+  'shell:desktop_kind': { runs: 'main', args: [] },
+  'shell:window_show': { runs: 'main', args: [], needsShell: true },
+  'shell:window_hide': { runs: 'main', args: [], needsShell: true },
+  'shell:window_focus': { runs: 'main', args: [], needsShell: true },
+  'shell:window_minimize': { runs: 'main', args: [], needsShell: true },
+  'shell:window_is_minimized': { runs: 'main', args: [], needsShell: true },
+  'shell:window_set_position': { runs: 'main', args: [{ key: 'x', type: 'int' }, { key: 'y', type: 'int' }], needsShell: true },
+  'shell:window_set_size': { runs: 'main', args: [{ key: 'width', type: 'int' }, { key: 'height', type: 'int' }], needsShell: true },
+  'shell:window_set_always_on_top': { runs: 'main', args: [{ key: 'alwaysOnTop', type: 'bool' }], needsShell: true },
+  'shell:window_set_ignore_cursor_events': { runs: 'main', args: [{ key: 'ignore', type: 'bool' }], needsShell: true },
+  'shell:monitors': { runs: 'main', args: [], needsShell: true },
+  'shell:open_url': { runs: 'main', args: [{ key: 'url', type: 'text' }], needsShell: true },
+  'shell:exit': { runs: 'main', args: [{ key: 'code', type: 'int', optional: true }], needsShell: true },
+  'shell:relaunch': { runs: 'main', args: [], needsShell: true },
+  'shell:updater_check': { runs: 'main', args: [{ key: 'timeoutMs', type: 'int' }], needsShell: true },
+  'shell:updater_install': { runs: 'main', args: [], needsShell: true },
+  'sim:drag_window': { runs: 'main', args: [{ key: 'hwnd', type: 'handle' }, { key: 'by', type: 'rect' }] },
 } as const satisfies Record<string, CommandDeclaration>;
 
 export type CommandName = keyof typeof COMMANDS;

@@ -1,4 +1,4 @@
-// The page's user dragging a window of serve's simulated desktop by its frame: each edge moves by
+// The page's user dragging a window of the simulated desktop by its frame: each edge moves by
 // what the drag says (within the window's minimum size), the window comes to the front with the
 // foreground, a maximised one is restored first, whoever follows the window is told, and what
 // cannot be dragged is refused by name with nothing changed.
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/serve/user_drags.h"
+#include "app/sim_commands.h"
 
-namespace nimbradock::shell::serve {
+namespace nimbradock {
 namespace {
 
 using os::Rect;
@@ -35,6 +35,15 @@ SimWorld two_windows()
     return world;
 }
 
+// Through the dispatcher, as the page's message arrives.
+CommandResult run_drag(const Json& args, SimDesktop& desktop)
+{
+    Executor executor;
+    Dispatcher dispatcher(executor);
+    bind_sim_commands(dispatcher, desktop);
+    return dispatcher.call("sim:drag_window", args);
+}
+
 Json drag(os::WindowHandle window, const Rect& by)
 {
     return Json { { "hwnd", window }, { "by", Json::array({ by.left, by.top, by.right, by.bottom }) } };
@@ -57,7 +66,7 @@ TEST_P(DragWindow, TheWindowLandsInFrontWithTheForegroundAndItsFollowerIsTold)
     desktop.follow_window(kDragged, [&](const SimDesktop::Placement& placement) { told.push_back(*placement.rect); });
     const Rect lands = GetParam().lands;
 
-    const CommandResult result = drag_window(drag(kDragged, GetParam().by), desktop);
+    const CommandResult result = run_drag(drag(kDragged, GetParam().by), desktop);
 
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, Json::array({ lands.left, lands.top, lands.right, lands.bottom }));
@@ -85,7 +94,7 @@ TEST(DragWindowOfAMaximisedWindow, RestoresItAndDragsItFromItsNormalPlace)
     world.windows[1].rect = Rect { -8, -8, 1928, 1048 };
     SimDesktop desktop(std::move(world));
 
-    const CommandResult result = drag_window(drag(kDragged, Rect { 10, 10, 10, 10 }), desktop);
+    const CommandResult result = run_drag(drag(kDragged, Rect { 10, 10, 10, 10 }), desktop);
 
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, Json::array({ 110, 60, 910, 660 }));
@@ -101,7 +110,7 @@ TEST(DragWindowAfterAProgramMove, ALateSettleOfThatMoveDoesNotUndoTheDrag)
     SimDesktop desktop(std::move(world));
     ASSERT_TRUE(desktop.set_window_pos(kDragged, os::insert_after::kTop, Rect { 0, 0, 500, 500 }, 0));
 
-    ASSERT_TRUE(drag_window(drag(kDragged, Rect { 100, 0, 100, 0 }), desktop));
+    ASSERT_TRUE(run_drag(drag(kDragged, Rect { 100, 0, 100, 0 }), desktop));
     desktop.sim_clock().advance(std::chrono::seconds(1));
 
     EXPECT_EQ(desktop.window_rect(kDragged), (Rect { 105, 5, 605, 505 }));
@@ -123,7 +132,7 @@ TEST_P(DragWindowRefuses, WithItsReasonAndNothingChanges)
     world.windows[0].rect = Rect { -32000, -32000, -31840, -31972 };
     SimDesktop desktop(std::move(world));
 
-    const CommandResult result = drag_window(GetParam().args, desktop);
+    const CommandResult result = run_drag(GetParam().args, desktop);
 
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find(GetParam().error_part), std::string::npos) << result.error();
@@ -145,4 +154,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, DragWindowRefuses,
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
-} // namespace nimbradock::shell::serve
+} // namespace nimbradock

@@ -1,0 +1,69 @@
+#include "session/dock_session.h"
+
+#include <exception>
+#include <ostream>
+
+#include "app/command_bindings.h"
+
+namespace nimbradock::session {
+
+DockSession::DockSession(os::Desktop& desktop, EventEmitter& events, Updates updates, std::ostream& log)
+    : m_log(log)
+    , m_context(desktop, events, *m_executor)
+    , m_dispatcher(*m_executor)
+    , m_lifecycle(m_context)
+{
+    bind_all_commands(m_dispatcher, m_context);
+    if (updates == Updates::Offered) {
+        m_updater.emplace(events, shell::make_build_updater());
+        shell::bind_updater_commands(m_dispatcher, *m_updater);
+    }
+}
+
+DockSession::~DockSession()
+{
+    end();
+    // Worker commands may still use the context, the shell's window and its transport: they end
+    // here, while all of those are still there.
+    m_executor.reset();
+    m_context.dock.window_control = nullptr;
+}
+
+void DockSession::bind_shell(DockWindowControl& window, shell::ShellFacilities& facilities)
+{
+    shell::bind_shell_commands(m_dispatcher, window, facilities);
+    m_context.dock.window_control = &window;
+}
+
+void DockSession::guarded(const char* what, const std::function<void()>& step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        m_log << "nimbradock: " << what << " failed: " << error.what() << std::endl;
+    } catch (...) {
+        m_log << "nimbradock: " << what << " failed" << std::endl;
+    }
+}
+
+void DockSession::window_ready(os::WindowHandle window) noexcept
+{
+    guarded("placing the dock", [&] { m_lifecycle.before_dock_shown(window); });
+}
+
+void DockSession::shown() noexcept
+{
+    guarded("starting the window watcher", [&] { m_lifecycle.after_dock_shown(); });
+}
+
+void DockSession::scale_changed() noexcept
+{
+    guarded("placing the dock at the new scale", [&] { m_lifecycle.dock_scale_changed(); });
+}
+
+void DockSession::end() noexcept
+{
+    guarded("ending the dock's work", [&] { m_lifecycle.way_out(); });
+}
+
+} // namespace nimbradock::session
