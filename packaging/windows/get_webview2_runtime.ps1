@@ -43,8 +43,11 @@ if ($signer -cne 'Microsoft Corporation') {
     exit 12
 }
 
+# Not Start-Process -Wait: it waits for every descendant too, and the runtime's updater that the
+# bootstrapper starts may stay.
 try {
-    $run = Start-Process -FilePath $bootstrapper -ArgumentList '/silent', '/install' -Wait -PassThru
+    $run = [Diagnostics.Process]::Start($bootstrapper, '/silent /install')
+    $run.WaitForExit()
 } catch {
     Write-Output "The WebView2 Runtime's installer could not be started: $($_.Exception.Message)"
     exit 13
