@@ -9,8 +9,14 @@ empty version or "0.0.0.0", or once the registration is gone again.
 The dock then stops with a message box in the installer's words: the runtime is not installed, and
 Microsoft gives it for free; it offers Yes / No to open Microsoft's WebView2 page, and standard error
 says the same with the page's https address. No opens nothing; Yes opens the page in the user's
-browser (here a stand-in that writes down the address it was given)."""
+browser (here a stand-in that writes down the address it was given).
 
+An interactive install says the same and offers to install the runtime. Declined, it offers
+Microsoft's page instead. Accepted, it runs Windows PowerShell, which under Wine is a stub that does
+nothing: the installer finds no runtime afterwards, says so, and offers the page. Either way the
+dock is installed (and is uninstalled again here)."""
+
+import glob
 import os
 import shutil
 import stat
@@ -30,6 +36,13 @@ PAGE = "https://developer.microsoft.com/microsoft-edge/webview2/"
 # Wine's winebrowser, which opens https addresses for the Windows shell, tries these host programs.
 BROWSER_KEY = r"HKCU\Software\Wine\WineBrowser"
 OPEN_WAIT_S = 30
+SETUP_TITLE = "NimbraDock Setup"
+IDOK = 1  # also the installer's Install and Close buttons
+UNINSTALLER = "Uninstall NimbraDock.exe"
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NimbraDock"
+UNINSTALL_WAIT_S = 60
+# No menu entries on the host for the shortcut the installer makes.
+ENV = dict(os.environ, WINEDLLOVERRIDES=os.environ.get("WINEDLLOVERRIDES", "") + ";winemenubuilder.exe=d")
 
 # (where the runtime is registered: root and registry view, its "pv" value, what is found)
 DETECTION_CASES = [
@@ -137,14 +150,102 @@ def run_dock(failures, answer, words, opened):
         deadline = time.monotonic() + OPEN_WAIT_S
         while time.monotonic() < deadline and not os.path.exists(opened):
             time.sleep(0.5)
-    shown = []
-    if os.path.exists(opened):
-        with open(opened, encoding="utf-8") as f:
-            shown = f.read().split()
-        os.remove(opened)
+    shown = opened_addresses(opened)
     expected = [PAGE] if answer == IDYES else []
     check(failures, shown == expected, f"answering {'Yes' if answer == IDYES else 'No'} opened {shown}")
     return text
+
+
+def press(hwnd, button):
+    return subprocess.run(["wine", FIXTURE_EXE, "--press", str(hwnd), str(button)], timeout=60).returncode == 0
+
+
+def wait_for_dialog(process, title, wanted, skip=()):
+    """The first dialog titled `title`, not in `skip`, for which wanted(dialog) holds, as
+    (hwnd, dialog), while `process` runs; None when none comes up in time."""
+    deadline = time.monotonic() + START_TIMEOUT_S
+    while time.monotonic() < deadline and process.poll() is None:
+        try:
+            windows = fixture_command("--find", title, timeout=30)
+            for window in windows:
+                if window["class"] == MESSAGE_BOX_CLASS and window["hwnd"] not in skip:
+                    dialog = fixture_command("--dialog", str(window["hwnd"]), timeout=30)
+                    if wanted(dialog):
+                        return window["hwnd"], dialog
+        except subprocess.TimeoutExpired:
+            pass
+        time.sleep(0.5)
+    return None
+
+
+def button_ids(dialog):
+    return sorted(b["id"] for b in dialog["buttons"])
+
+
+def install_interactively(failures, installer, target, words, opened, accept):
+    """One interactive install into `target`, answering the runtime's offer with `accept` and the
+    page's offer with Yes."""
+    missing, needed, page = words
+    answer = "Yes" if accept else "No"
+    process = subprocess.Popen(["wine", installer, "/D=" + windows_path(target)], env=ENV)
+    try:
+        main_window = wait_for_dialog(process, SETUP_TITLE, lambda d: IDOK in button_ids(d) and len(d["buttons"]) > 2)
+        check(failures, main_window is not None, "the installer's window did not appear")
+        if main_window is None:
+            return
+        skip = (main_window[0],)
+        press(main_window[0], IDOK)  # Install, on the folder page
+        offer = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDYES, IDNO], skip)
+        check(failures, offer is not None, "the installer did not offer the runtime")
+        if offer is None:
+            return
+        text = offer[1]["text"]
+        check(failures, missing in text and needed in text, f"the installer's offer does not say {words[:2]}: {text!r}")
+        press(offer[0], IDYES if accept else IDNO)
+        if accept:
+            failed = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDOK], skip)
+            check(failures, failed is not None and "still not found" in failed[1]["text"],
+                  f"after Wine's PowerShell, the installer said {failed and failed[1]['text']!r}")
+            if failed:
+                press(failed[0], IDOK)
+        page_offer = wait_for_dialog(process, SETUP_TITLE,
+                                     lambda d: button_ids(d) == [IDYES, IDNO] and page in d["text"], skip)
+        check(failures, page_offer is not None, f"answering {answer}, the installer did not offer Microsoft's page")
+        if page_offer:
+            press(page_offer[0], IDYES)
+            deadline = time.monotonic() + OPEN_WAIT_S
+            while time.monotonic() < deadline and not os.path.exists(opened):
+                time.sleep(0.5)
+            check(failures, opened_addresses(opened) == [page], f"answering {answer}: the page was not opened")
+        # The last page: Close.
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while time.monotonic() < deadline and process.poll() is None:
+            press(main_window[0], IDOK)
+            time.sleep(1)
+        check(failures, process.poll() == 0, f"answering {answer}, the installer ended with {process.poll()}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    check(failures, os.path.isfile(os.path.join(target, "nimbradock.exe")), f"answering {answer}: the dock is not installed")
+    uninstaller = os.path.join(target, UNINSTALLER)
+    if os.path.isfile(uninstaller):
+        subprocess.run(["wine", uninstaller, "/S"], capture_output=True, timeout=START_TIMEOUT_S, env=ENV)
+        deadline = time.monotonic() + UNINSTALL_WAIT_S
+        while time.monotonic() < deadline and os.path.exists(target):
+            time.sleep(0.5)
+    check(failures, not os.path.exists(target), f"answering {answer}: the uninstaller left {target}")
+    check(failures, reg("query", UNINSTALL_KEY).returncode != 0, f"answering {answer}: the registration is left")
+
+
+def opened_addresses(opened):
+    """What the stand-in browser was asked to open since last asked (the record is then removed)."""
+    if not os.path.exists(opened):
+        return []
+    with open(opened, encoding="utf-8") as f:
+        shown = f.read().split()
+    os.remove(opened)
+    return shown
 
 
 def main():
@@ -168,6 +269,15 @@ def main():
         for answer in (IDNO, IDYES):
             text = run_dock(failures, answer, words, opened)
         print(f"standard error: {text.strip()}")
+
+        installers = sorted(glob.glob(os.path.join(os.environ.get("NIMBRADOCK_INSTALLER_DIR", ""),
+                                                   "nimbradock-setup-*.exe")))
+        if not installers:
+            print("the interactive install not tried: no installer (cmake --build --preset windows --target installer)")
+        for accept in (False, True):
+            if installers:
+                install_interactively(failures, installers[-1], os.path.join(work, f"installed-{accept}"), words,
+                                      opened, accept)
     finally:
         if before is None:
             reg("delete", BROWSER_KEY, "/v", "Browsers", "/f")
