@@ -132,10 +132,9 @@ def run_dock(failures, answer, words, opened):
             text = dialog["text"]
             check(failures, missing in text and needed in text, f"the box does not say the installer's words: {text!r}")
             check(failures, "WebView2 page" in text, f"the box does not offer Microsoft's page: {text!r}")
-            ids = sorted(b["id"] for b in dialog["buttons"])
-            check(failures, ids == [IDYES, IDNO], f"the box's buttons are {dialog['buttons']}, expected Yes and No")
-            pressed = subprocess.run(["wine", FIXTURE_EXE, "--press", str(box["hwnd"]), str(answer)], timeout=60)
-            check(failures, pressed.returncode == 0, f"the box's button {answer} cannot be pressed")
+            check(failures, button_ids(dialog) == [IDYES, IDNO],
+                  f"the box's buttons are {dialog['buttons']}, expected Yes and No")
+            check(failures, press(box["hwnd"], answer), f"the box's button {answer} cannot be pressed")
         _, err = process.communicate(timeout=START_TIMEOUT_S)
     finally:
         if process.poll() is None:
@@ -146,11 +145,7 @@ def run_dock(failures, answer, words, opened):
     for sentence in (missing, needed, page):
         check(failures, sentence in text, f"standard error lacks {sentence!r}: {text!r}")
     check(failures, "cannot open" not in text, f"the page could not be opened: {text!r}")
-    if answer == IDYES:
-        deadline = time.monotonic() + OPEN_WAIT_S
-        while time.monotonic() < deadline and not os.path.exists(opened):
-            time.sleep(0.5)
-    shown = opened_addresses(opened)
+    shown = opened_addresses(opened, wait=answer == IDYES)
     expected = [PAGE] if answer == IDYES else []
     check(failures, shown == expected, f"answering {'Yes' if answer == IDYES else 'No'} opened {shown}")
     return text
@@ -213,10 +208,8 @@ def install_interactively(failures, installer, target, words, opened, accept):
         check(failures, page_offer is not None, f"answering {answer}, the installer did not offer Microsoft's page")
         if page_offer:
             press(page_offer[0], IDYES)
-            deadline = time.monotonic() + OPEN_WAIT_S
-            while time.monotonic() < deadline and not os.path.exists(opened):
-                time.sleep(0.5)
-            check(failures, opened_addresses(opened) == [page], f"answering {answer}: the page was not opened")
+            shown = opened_addresses(opened, wait=True)
+            check(failures, shown == [page], f"answering {answer}, then Yes to the page: it opened {shown}")
         # The last page: Close.
         deadline = time.monotonic() + START_TIMEOUT_S
         while time.monotonic() < deadline and process.poll() is None:
@@ -238,8 +231,12 @@ def install_interactively(failures, installer, target, words, opened, accept):
     check(failures, reg("query", UNINSTALL_KEY).returncode != 0, f"answering {answer}: the registration is left")
 
 
-def opened_addresses(opened):
-    """What the stand-in browser was asked to open since last asked (the record is then removed)."""
+def opened_addresses(opened, wait=False):
+    """What the stand-in browser was asked to open since last asked (the record is then removed);
+    with `wait`, waits a while for it to be asked."""
+    deadline = time.monotonic() + (OPEN_WAIT_S if wait else 0)
+    while time.monotonic() < deadline and not os.path.exists(opened):
+        time.sleep(0.5)
     if not os.path.exists(opened):
         return []
     with open(opened, encoding="utf-8") as f:
