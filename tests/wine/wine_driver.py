@@ -133,6 +133,22 @@ def wait_for_message_box(process, title):
     return None
 
 
+def answer_message_box(hwnd, button, timeout_s=60):
+    """Presses a message box's button (IDYES, IDNO, ...) with the fixture, again every second
+    until the box is gone: a press that comes while the box is still being set up can be lost.
+    True when the button was pressed at least once."""
+    pressed = False
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        done = subprocess.run(["wine", FIXTURE_EXE, "--press", str(hwnd), str(button)], capture_output=True,
+                              timeout=timeout_s)
+        if done.returncode == 1:  # no such button any more: the box is gone
+            return pressed
+        pressed = pressed or done.returncode == 0
+        time.sleep(1)
+    return pressed
+
+
 def strip_thickness(dpi, logical):
     """The bar's strip in physical pixels: the logical thickness at the window's DPI, at least 96."""
     scaled = int(logical * dpi / 96 + 0.5) if dpi else logical

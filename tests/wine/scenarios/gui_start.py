@@ -11,8 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import (IDNO, MESSAGE_BOX_CLASS, NIMBRADOCK_EXE, START_TIMEOUT_S, check,  # noqa: E402
-                         fixture_command, query_window, report, strip_thickness, wait_for_message_box)
+from wine_driver import (IDNO, MESSAGE_BOX_CLASS, NIMBRADOCK_EXE, START_TIMEOUT_S, answer_message_box,  # noqa: E402
+                         check, fixture_command, query_window, report, strip_thickness, wait_for_message_box)
 
 TITLE = "NimbraDock"
 DOCK_CLASS = "NimbraDockWindow"
@@ -49,9 +49,7 @@ def main():
                   and state["region"]["box"] == [0, 0, width, min(px, height)],
                   f"first placement: region {state['region']}, expected the top strip of {px} pixels")
         for box in (w for w in windows or [] if w["class"] == MESSAGE_BOX_CLASS):
-            pressed = subprocess.run(["wine", os.environ["NIMBRADOCK_FIXTURE"], "--press", str(box["hwnd"]), str(IDNO)],
-                                     timeout=60)
-            check(failures, pressed.returncode == 0, "the start-up failure's message box has no No button")
+            check(failures, answer_message_box(box["hwnd"], IDNO), "the start-up failure's message box has no No button")
         out, err = process.communicate(timeout=START_TIMEOUT_S)
     finally:
         if process.poll() is None:

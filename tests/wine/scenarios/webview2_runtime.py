@@ -27,7 +27,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from wine_driver import (FIXTURE_EXE, IDNO, IDYES, MESSAGE_BOX_CLASS, NIMBRADOCK_EXE,  # noqa: E402
-                         START_TIMEOUT_S, check, fixture_command, report, wait_for_message_box, windows_path)
+                         START_TIMEOUT_S, answer_message_box, check, fixture_command, report,
+                         wait_for_message_box, windows_path)
 
 SKIPPED = 77
 TITLE = "NimbraDock"
@@ -134,7 +135,7 @@ def run_dock(failures, answer, words, opened):
             check(failures, "WebView2 page" in text, f"the box does not offer Microsoft's page: {text!r}")
             check(failures, button_ids(dialog) == [IDYES, IDNO],
                   f"the box's buttons are {dialog['buttons']}, expected Yes and No")
-            check(failures, press(box["hwnd"], answer), f"the box's button {answer} cannot be pressed")
+            check(failures, answer_message_box(box["hwnd"], answer), f"the box's button {answer} cannot be pressed")
         _, err = process.communicate(timeout=START_TIMEOUT_S)
     finally:
         if process.poll() is None:
@@ -151,19 +152,15 @@ def run_dock(failures, answer, words, opened):
     return text
 
 
-def press(hwnd, button):
-    return subprocess.run(["wine", FIXTURE_EXE, "--press", str(hwnd), str(button)], timeout=60).returncode == 0
-
-
-def wait_for_dialog(process, title, wanted, skip=()):
-    """The first dialog titled `title`, not in `skip`, for which wanted(dialog) holds, as
+def wait_for_dialog(process, title, wanted):
+    """The first dialog titled `title` for which wanted(dialog) holds, as
     (hwnd, dialog), while `process` runs; None when none comes up in time."""
     deadline = time.monotonic() + START_TIMEOUT_S
     while time.monotonic() < deadline and process.poll() is None:
         try:
             windows = fixture_command("--find", title, timeout=30)
             for window in windows:
-                if window["class"] == MESSAGE_BOX_CLASS and window["hwnd"] not in skip:
+                if window["class"] == MESSAGE_BOX_CLASS:
                     dialog = fixture_command("--dialog", str(window["hwnd"]), timeout=30)
                     if wanted(dialog):
                         return window["hwnd"], dialog
@@ -171,6 +168,10 @@ def wait_for_dialog(process, title, wanted, skip=()):
             pass
         time.sleep(0.5)
     return None
+
+
+def fixture_press(hwnd, button):
+    subprocess.run(["wine", FIXTURE_EXE, "--press", str(hwnd), str(button)], capture_output=True, timeout=60)
 
 
 def button_ids(dialog):
@@ -184,36 +185,36 @@ def install_interactively(failures, installer, target, words, opened, accept):
     answer = "Yes" if accept else "No"
     process = subprocess.Popen(["wine", installer, "/D=" + windows_path(target)], env=ENV)
     try:
-        main_window = wait_for_dialog(process, SETUP_TITLE, lambda d: IDOK in button_ids(d) and len(d["buttons"]) > 2)
+        # The installer's window is titled after its page, its message boxes after the program.
+        main_window = wait_for_dialog(process, SETUP_TITLE + ": Installation Folder", lambda d: IDOK in button_ids(d))
         check(failures, main_window is not None, "the installer's window did not appear")
         if main_window is None:
             return
-        skip = (main_window[0],)
-        press(main_window[0], IDOK)  # Install, on the folder page
-        offer = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDYES, IDNO], skip)
+        fixture_press(main_window[0], IDOK)  # Install
+        offer = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDYES, IDNO])
         check(failures, offer is not None, "the installer did not offer the runtime")
         if offer is None:
             return
         text = offer[1]["text"]
         check(failures, missing in text and needed in text, f"the installer's offer does not say {words[:2]}: {text!r}")
-        press(offer[0], IDYES if accept else IDNO)
+        answer_message_box(offer[0], IDYES if accept else IDNO)
         if accept:
-            failed = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDOK], skip)
+            failed = wait_for_dialog(process, SETUP_TITLE, lambda d: button_ids(d) == [IDOK])
             check(failures, failed is not None and "still not found" in failed[1]["text"],
                   f"after Wine's PowerShell, the installer said {failed and failed[1]['text']!r}")
             if failed:
-                press(failed[0], IDOK)
+                answer_message_box(failed[0], IDOK)
         page_offer = wait_for_dialog(process, SETUP_TITLE,
-                                     lambda d: button_ids(d) == [IDYES, IDNO] and page in d["text"], skip)
+                                     lambda d: button_ids(d) == [IDYES, IDNO] and page in d["text"])
         check(failures, page_offer is not None, f"answering {answer}, the installer did not offer Microsoft's page")
         if page_offer:
-            press(page_offer[0], IDYES)
+            answer_message_box(page_offer[0], IDYES)
             shown = opened_addresses(opened, wait=True)
             check(failures, shown == [page], f"answering {answer}, then Yes to the page: it opened {shown}")
         # The last page: Close.
         deadline = time.monotonic() + START_TIMEOUT_S
         while time.monotonic() < deadline and process.poll() is None:
-            press(main_window[0], IDOK)
+            fixture_press(main_window[0], IDOK)
             time.sleep(1)
         check(failures, process.poll() == 0, f"answering {answer}, the installer ended with {process.poll()}")
     finally:
