@@ -49,7 +49,8 @@ def main():
                   and state["region"]["box"] == [0, 0, width, min(px, height)],
                   f"first placement: region {state['region']}, expected the top strip of {px} pixels")
         for box in (w for w in windows or [] if w["class"] == MESSAGE_BOX_CLASS):
-            check(failures, answer_message_box(box["hwnd"], IDNO), "the start-up failure's message box has no No button")
+            check(failures, answer_message_box(box["hwnd"], IDNO),
+                  "the start-up failure's message box has no No button")
         out, err = process.communicate(timeout=START_TIMEOUT_S)
     finally:
         if process.poll() is None:

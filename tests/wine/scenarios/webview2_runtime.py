@@ -89,6 +89,10 @@ def check_detection(failures, program, work):
             if key:
                 added = reg("add", key, "/v", "pv", "/t", "REG_SZ", "/d", version, "/f", *registry_view(view))
                 check(failures, added.returncode == 0, f"cannot register the runtime in {key}: {added.stderr}")
+                if view:
+                    # Only then does the case show that the detection reads this view.
+                    other = reg("query", key, "/v", "pv", *registry_view("64" if view == "32" else "32"))
+                    check(failures, other.returncode != 0, f"{key}: the {view}-bit view's value shows in the other")
             code, lines = detect(program, work)
         finally:
             if key:
@@ -221,7 +225,8 @@ def install_interactively(failures, installer, target, words, opened, accept):
         if process.poll() is None:
             process.kill()
             process.wait()
-    check(failures, os.path.isfile(os.path.join(target, "nimbradock.exe")), f"answering {answer}: the dock is not installed")
+    check(failures, os.path.isfile(os.path.join(target, "nimbradock.exe")),
+          f"answering {answer}: the dock is not installed")
     uninstaller = os.path.join(target, UNINSTALLER)
     if os.path.isfile(uninstaller):
         subprocess.run(["wine", uninstaller, "/S"], capture_output=True, timeout=START_TIMEOUT_S, env=ENV)
