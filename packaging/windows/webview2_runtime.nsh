@@ -1,6 +1,6 @@
 ; The Microsoft Edge WebView2 Runtime, which the dock's window needs: how the installer finds it
 ; and the words it uses when it is missing. The dock says the same when it cannot start without it
-; (src/shell/win32/startup.cpp); the Wine tests compare the two.
+; (src/shell/win32/webview2_loader.h and startup.cpp); the Wine tests compare the two.
 ;
 ;   Call FindWebView2Runtime
 ;   Pop $0          ; the runtime's version, or "" when it is not installed
