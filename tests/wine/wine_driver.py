@@ -17,6 +17,11 @@ FIXTURE_PROCESS_NAME = os.path.basename(FIXTURE_EXE)
 START_TIMEOUT_S = 120
 INVOKE_TIMEOUT_S = 120
 
+MESSAGE_BOX_CLASS = "#32770"
+# A message box's buttons, as the fixture's --press takes them.
+IDYES = 6
+IDNO = 7
+
 
 class Fixture:
     """The fixture program, opened with the given window descriptions (see the fixture's
@@ -111,6 +116,37 @@ def fixture_command(*args, timeout=INVOKE_TIMEOUT_S):
     """Runs the fixture program once in one of its query modes and returns its JSON line."""
     done = subprocess.run(["wine", FIXTURE_EXE, *args], capture_output=True, timeout=timeout, check=True)
     return json.loads(done.stdout)
+
+
+def wait_for_message_box(process, title):
+    """The windows titled `title` once one of them is a message box, while `process` runs; None
+    when none comes up in time."""
+    deadline = time.monotonic() + START_TIMEOUT_S
+    while time.monotonic() < deadline and process.poll() is None:
+        try:
+            windows = fixture_command("--find", title, timeout=30)
+        except subprocess.TimeoutExpired:
+            continue  # Wine is still starting the program's services
+        if any(w["class"] == MESSAGE_BOX_CLASS for w in windows):
+            return windows
+        time.sleep(0.5)
+    return None
+
+
+def answer_message_box(hwnd, button, timeout_s=60):
+    """Presses a message box's button (IDYES, IDNO, ...) with the fixture, again every second
+    until the box is gone: a press that comes while the box is still being set up can be lost.
+    True when the button was pressed at least once."""
+    pressed = False
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        done = subprocess.run(["wine", FIXTURE_EXE, "--press", str(hwnd), str(button)], capture_output=True,
+                              timeout=timeout_s)
+        if done.returncode == 1:  # no such button any more: the box is gone
+            return pressed
+        pressed = pressed or done.returncode == 0
+        time.sleep(1)
+    return pressed
 
 
 def strip_thickness(dpi, logical):

@@ -20,7 +20,9 @@ struct ShellConfig {
 // "unable to create thread with 8MiB stack", or what the configuration could not find.
 std::expected<ShellConfig, std::string> build_shell_config();
 
-// Start-up stops: the reason in a message box and on standard error.
+// Start-up stops: the reason in a message box and on standard error. A missing WebView2 runtime
+// (kRuntimeMissing) also says it is free from Microsoft, gives Microsoft's page on standard error
+// and offers to open that page from the box.
 void report_startup_failure(const std::string& reason);
 
 } // namespace nimbradock::shell::win32

@@ -55,7 +55,7 @@ std::expected<std::string, std::string> WebView2Loader::runtime_version() const
     const HRESULT result = m_version(nullptr, version.put());
     // Without a runtime the loader answers "file not found", or success with no version at all.
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || (SUCCEEDED(result) && !version.get()))
-        return std::unexpected(std::string("the WebView2 runtime is not installed"));
+        return std::unexpected(std::string(kRuntimeMissing));
     if (FAILED(result))
         return std::unexpected("the WebView2 runtime cannot be found: " + hresult_text(result));
     return version.utf8();

@@ -13,14 +13,18 @@
 namespace nimbradock::shell::win32 {
 
 inline constexpr const wchar_t* kLoaderFileName = L"WebView2Loader.dll";
+// What runtime_version answers when the system has no runtime at all: the words the installer
+// uses too (packaging/windows/webview2_runtime.nsh), and how the start-up failure knows to say
+// where the runtime comes from.
+inline constexpr const char* kRuntimeMissing = "the Microsoft Edge WebView2 Runtime is not installed";
 
 class WebView2Loader {
 public:
     // Loads the library from `folder`. The error names the file and the system's reason.
     static std::expected<WebView2Loader, std::string> load(const std::filesystem::path& folder);
 
-    // The installed runtime's version, or the reason there is none ("the WebView2 runtime is not
-    // installed" when the system has no runtime at all).
+    // The installed runtime's version, or the reason there is none (kRuntimeMissing when the
+    // system has no runtime at all).
     std::expected<std::string, std::string> runtime_version() const;
 
     // Starts creating the environment; `completed` is called on this thread's message loop.

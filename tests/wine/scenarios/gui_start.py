@@ -3,38 +3,22 @@ creates its tray icon (hidden) and its dock window and gives it the first placem
 along the top of the work area, topmost, clipped to its strip), then stops with a message naming
 the missing runtime (a message box, and the same text on standard error), a non-zero exit code,
 and no screen reservation left behind: the reservation list does not name the dock window and
-the work area is whole again."""
+the work area is whole again. Answering No to the box's offer of Microsoft's WebView2 page ends it."""
 
 import glob
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from wine_driver import (NIMBRADOCK_EXE, START_TIMEOUT_S, check, fixture_command,  # noqa: E402
-                         query_window, report, strip_thickness)
+from wine_driver import (IDNO, MESSAGE_BOX_CLASS, NIMBRADOCK_EXE, START_TIMEOUT_S, answer_message_box,  # noqa: E402
+                         check, fixture_command, query_window, report, strip_thickness, wait_for_message_box)
 
 TITLE = "NimbraDock"
 DOCK_CLASS = "NimbraDockWindow"
-MESSAGE_BOX_CLASS = "#32770"
 WS_EX_TOPMOST = 0x8
 COMPLEXREGION = 3
 LIST_FILE = "nimbraos-dock-appbars.txt"
-
-
-def wait_for_message_box(process):
-    """The windows titled "NimbraDock" once the start-up failure's message box is up."""
-    deadline = time.monotonic() + START_TIMEOUT_S
-    while time.monotonic() < deadline and process.poll() is None:
-        try:
-            windows = fixture_command("--find", TITLE, timeout=30)
-        except subprocess.TimeoutExpired:
-            continue  # Wine is still starting the program's services
-        if any(w["class"] == MESSAGE_BOX_CLASS for w in windows):
-            return windows
-        time.sleep(0.5)
-    return None
 
 
 def reservation_lists():
@@ -46,7 +30,7 @@ def main():
     failures = []
     process = subprocess.Popen(["wine", NIMBRADOCK_EXE], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
-        windows = wait_for_message_box(process)
+        windows = wait_for_message_box(process, TITLE)
         check(failures, windows is not None, "no start-up failure message box appeared")
         docks = [w for w in windows or [] if w["class"] == DOCK_CLASS]
         check(failures, len(docks) == 1, f"expected one dock window beside the message box, found {windows}")
@@ -65,7 +49,8 @@ def main():
                   and state["region"]["box"] == [0, 0, width, min(px, height)],
                   f"first placement: region {state['region']}, expected the top strip of {px} pixels")
         for box in (w for w in windows or [] if w["class"] == MESSAGE_BOX_CLASS):
-            subprocess.run(["wine", os.environ["NIMBRADOCK_FIXTURE"], "--close", str(box["hwnd"])], timeout=60)
+            check(failures, answer_message_box(box["hwnd"], IDNO),
+                  "the start-up failure's message box has no No button")
         out, err = process.communicate(timeout=START_TIMEOUT_S)
     finally:
         if process.poll() is None:
@@ -74,7 +59,10 @@ def main():
 
     text = err.decode(errors="replace")
     check(failures, process.returncode not in (0, None), f"exit code {process.returncode}, expected a failure")
-    check(failures, "WebView2 runtime is not installed" in text, f"standard error does not name the runtime: {text!r}")
+    check(failures, "Microsoft Edge WebView2 Runtime is not installed" in text,
+          f"standard error does not name the runtime: {text!r}")
+    check(failures, "https://developer.microsoft.com/microsoft-edge/webview2/" in text,
+          f"standard error does not give Microsoft's WebView2 page: {text!r}")
     # The tray icon is made (hidden) in the setup before the dock window; the shell says when
     # the notification area refuses it.
     check(failures, "failed to create tray icon" not in text, f"the tray icon was not created: {text!r}")
