@@ -114,6 +114,10 @@ void run_message(std::string_view text)
     if (!message)
         return;
     require(message->args.is_object());
+    if (message->refused) {
+        require(message->args.empty());
+        return;
+    }
     run_command(message->command, message->args);
     (void)shell::reply_script(message->id, CommandResult(Json(nullptr)));
 }

@@ -8,6 +8,7 @@
 #include "app/command_bindings.h"
 #include "app/desktop_choice.h"
 #include "app/window_watcher_thread.h"
+#include "text/json_depth.h"
 
 namespace nimbradock {
 namespace {
@@ -142,8 +143,9 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     std::vector<Json> call_args;
     for (const InvokeCall& call : options->calls) {
-        call_args.push_back(Json::parse(call.args_json, nullptr, false));
-        if (call_args.back().is_discarded() || !call_args.back().is_object()) {
+        auto [args, too_deep] = text::parse_depth_capped<Json>(call.args_json);
+        call_args.push_back(std::move(args));
+        if (too_deep || call_args.back().is_discarded() || !call_args.back().is_object()) {
             err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << call.args_json << "\n";
             return kExitUsage;
         }
@@ -167,7 +169,7 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     // One result a line; the first failure ends the run.
     for (std::size_t i = 0; i < options->calls.size(); ++i) {
-        CommandResult result = dispatcher.call(options->calls[i].command, call_args[i]);
+        CommandResult result = dispatcher.call(options->calls[i].command, std::move(call_args[i]));
         if (!result) {
             err << result.error() << "\n";
             return kExitCommandFailed;

@@ -1,13 +1,16 @@
 #include "browser_auth/sign_in_payloads.h"
 
+#include "text/json_depth.h"
+
 namespace nimbradock::browser_auth {
 namespace {
 
-// A parsed JSON object, or nothing. Parsing never throws: a bad body is an ordinary answer.
+// A parsed JSON object, or nothing. Parsing never throws: a bad body, or one nested deeper than
+// any payload, is an ordinary answer.
 std::optional<nlohmann::json> parse_object(std::string_view body)
 {
-    nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded() || !value.is_object())
+    auto [value, too_deep] = text::parse_depth_capped<nlohmann::json>(body);
+    if (too_deep || value.is_discarded() || !value.is_object())
         return std::nullopt;
     return value;
 }

@@ -74,7 +74,7 @@ void Dispatcher::run(const CommandEntry& command, const Json& args, const Reply&
     }
 }
 
-void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
+void Dispatcher::dispatch(std::string_view name, Json args, Reply reply)
 {
     const CommandEntry* entry = find_command(name);
     if (!entry) {
@@ -85,14 +85,14 @@ void Dispatcher::dispatch(std::string_view name, const Json& args, Reply reply)
         run(*entry, args, reply);
         return;
     }
-    m_executor.spawn([this, entry, args, reply = std::move(reply)] { run(*entry, args, reply); });
+    m_executor.spawn([this, entry, args = std::move(args), reply = std::move(reply)] { run(*entry, args, reply); });
 }
 
-CommandResult Dispatcher::call(std::string_view name, const Json& args)
+CommandResult Dispatcher::call(std::string_view name, Json args)
 {
     auto done = std::make_shared<std::promise<CommandResult>>();
     auto result = done->get_future();
-    dispatch(name, args, [done](CommandResult value) { done->set_value(std::move(value)); });
+    dispatch(name, std::move(args), [done](CommandResult value) { done->set_value(std::move(value)); });
     return result.get();
 }
 

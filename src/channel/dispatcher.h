@@ -40,11 +40,12 @@ public:
     bool is_bound(std::string_view name) const;
 
     // Called on the main thread. Main commands reply before this returns; worker commands reply
-    // later from a worker thread (the caller marshals the reply where it needs it).
-    void dispatch(std::string_view name, const Json& args, Reply reply);
+    // later from a worker thread (the caller marshals the reply where it needs it). The arguments
+    // are moved along to the worker, never copied.
+    void dispatch(std::string_view name, Json args, Reply reply);
 
     // Dispatches and waits for the reply. For callers that are not the GUI's main thread.
-    CommandResult call(std::string_view name, const Json& args);
+    CommandResult call(std::string_view name, Json args);
 
 private:
     void run(const CommandEntry& command, const Json& args, const Reply& reply) noexcept;

@@ -2,13 +2,14 @@
 
 #include "os/io/secure_random.h"
 #include "shell/page_origin.h"
+#include "text/json_depth.h"
 
 namespace nimbradock::shell {
 
 std::expected<BridgeEnvelope, std::string> parse_envelope(std::string_view text)
 {
-    Json envelope = Json::parse(text, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object())
+    auto [envelope, too_deep] = text::parse_depth_capped<Json>(text, kMaxMessageDepth);
+    if (too_deep || envelope.is_discarded() || !envelope.is_object())
         return std::unexpected(std::string("not a bridge envelope"));
     if (envelope.size() == 1 && envelope.value("hello", false) == true)
         return BridgeHello {};
@@ -27,7 +28,7 @@ std::expected<std::string, std::string> make_bridge_key()
 
 std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view text)
 {
-    Json message = Json::parse(text, nullptr, false);
+    auto [message, too_deep] = text::parse_depth_capped<Json>(text, kMaxMessageDepth);
     if (message.is_discarded())
         return std::unexpected(std::string("not JSON"));
     if (!message.is_object())
@@ -39,13 +40,26 @@ std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view 
     if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty())
         return std::unexpected(std::string("\"cmd\" is not a command name"));
     BridgeMessage parsed { .id = *id, .command = command->get<std::string>(), .args = Json::object() };
+    if (too_deep) {
+        parsed.refused = "the message nests deeper than " + std::to_string(kMaxMessageDepth) + " levels";
+        return parsed;
+    }
     auto args = message.find("args");
     if (args != message.end() && !args->is_null()) {
         if (!args->is_object())
             return std::unexpected(std::string("\"args\" is not an object"));
-        parsed.args = *args;
+        parsed.args = std::move(*args);
     }
     return parsed;
+}
+
+void dispatch_bridge_message(Dispatcher& dispatcher, BridgeMessage message, Dispatcher::Reply reply)
+{
+    if (message.refused) {
+        reply(std::unexpected(std::move(*message.refused)));
+        return;
+    }
+    dispatcher.dispatch(message.command, std::move(message.args), std::move(reply));
 }
 
 std::string js_literal(const Json& value)

@@ -8,6 +8,7 @@
 //                   calls as JSON texts: {"resolve": [id, ok, payload]} or {"emit": [event, payload]}
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,10 +33,21 @@ struct BridgeMessage {
     Json id; // an integer, echoed back as it came
     std::string command;
     Json args; // an object; a missing or null "args" reads as {}
+    // Why the message is answered with an error without running: its arguments nest deeper than
+    // any command takes (they are then left out).
+    std::optional<std::string> refused;
 };
 
-// The reason is for the refusal line on standard error.
+// Messages, envelopes and their arguments nest at most this deep.
+inline constexpr int kMaxMessageDepth = 64;
+
+// The reason is for the refusal line on standard error. A message whose id and command read but
+// whose arguments nest too deep comes back with `refused` set, so that it can be answered.
 std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view text);
+
+// What every shell does with a message it accepted: the refusal as the answer, or the command
+// through the dispatcher with the arguments moved along. Main thread.
+void dispatch_bridge_message(Dispatcher& dispatcher, BridgeMessage message, Dispatcher::Reply reply);
 
 // A JavaScript expression for `value`: JSON with every non-ASCII character escaped, so U+2028
 // and U+2029 (line ends in JavaScript, not in JSON) cannot break the script. Invalid UTF-8 in

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/json_depth.h"
+
 namespace nimbradock::updater {
 namespace {
 
@@ -64,7 +66,10 @@ bool is_https_address(std::string_view url)
 
 std::expected<ReleaseManifest, std::string> parse_release_manifest(std::string_view text)
 {
-    json root = json::parse(text, nullptr, false);
+    auto [root, too_deep] = text::parse_depth_capped<json>(text);
+    if (too_deep)
+        return std::unexpected(
+            "the release manifest nests deeper than " + std::to_string(text::kMaxJsonDepth) + " levels");
     if (root.is_discarded())
         return std::unexpected(std::string("the release manifest is not valid JSON"));
     if (!root.is_object())

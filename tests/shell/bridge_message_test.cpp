@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,58 @@ TEST(BridgeMessage, MalformedMessagesAreRefusedWithAReason)
         ASSERT_FALSE(message) << text;
         EXPECT_FALSE(message.error().empty());
     }
+}
+
+// {"id": 9, "cmd": "shell:desktop_kind", "args": {"a": [[...]]}} with `arrays` arrays inside "a":
+// the message and its arguments are two levels, so 62 arrays make 64.
+std::string nested_message(int arrays)
+{
+    return R"({"id": 9, "cmd": "shell:desktop_kind", "args": {"a": )"
+        + std::string(static_cast<std::size_t>(arrays), '[') + std::string(static_cast<std::size_t>(arrays), ']')
+        + "}}";
+}
+
+TEST(BridgeMessage, NestingIsCappedAtParseTimeAndTheMessageStillAnswerable)
+{
+    struct Case {
+        int arrays;
+        bool refused;
+    };
+    for (const Case c : { Case { 62, false }, Case { 63, true }, Case { 48000, true } }) {
+        auto message = parse_bridge_message(nested_message(c.arrays));
+        ASSERT_TRUE(message) << c.arrays << ": " << message.error();
+        EXPECT_EQ(message->id, Json(9)) << c.arrays;
+        EXPECT_EQ(message->refused.has_value(), c.refused) << c.arrays;
+        if (c.refused)
+            EXPECT_EQ(*message->refused, "the message nests deeper than 64 levels");
+    }
+    const std::string deep_envelope
+        = R"({"key": "k", "message": "x", "extra": )" + std::string(48000, '[') + std::string(48000, ']') + "}";
+    EXPECT_FALSE(parse_envelope(deep_envelope));
+}
+
+TEST(BridgeMessage, ARefusedMessageIsAnsweredWithoutRunning)
+{
+    Executor executor;
+    Dispatcher dispatcher(executor);
+    bool ran = false;
+    dispatcher.bind("shell:desktop_kind", [&ran](const Args&) -> CommandResult {
+        ran = true;
+        return Json("sim");
+    });
+    std::optional<CommandResult> answer;
+    auto message = parse_bridge_message(nested_message(63));
+    ASSERT_TRUE(message);
+    dispatch_bridge_message(dispatcher, std::move(*message), [&answer](CommandResult result) { answer = result; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, CommandResult(std::unexpected(std::string("the message nests deeper than 64 levels"))));
+    EXPECT_FALSE(ran);
+
+    message = parse_bridge_message(nested_message(62));
+    ASSERT_TRUE(message);
+    dispatch_bridge_message(dispatcher, std::move(*message), [&answer](CommandResult result) { answer = result; });
+    EXPECT_EQ(*answer, CommandResult(Json("sim")));
+    EXPECT_TRUE(ran);
 }
 
 TEST(BridgeMessage, EnvelopesAreAHelloOrAKeyedMessage)

@@ -100,8 +100,10 @@ class Channel:
         header = bytes([0x81])
         if len(payload) < 126:
             header += bytes([0x80 | len(payload)])
-        else:
+        elif len(payload) < 65536:
             header += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", len(payload))
         self.socket.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
 
     def _fill(self, size):
@@ -199,6 +201,20 @@ class ServeOverSockets(unittest.TestCase):
                          [True, [970, 170, 1930, 1045]])
         self.assertEqual(channel.call(6, "get_foreground_app_window")[1:], [True, notepad])
         self.assertFalse(channel.call(7, "sim:drag_window", {"hwnd": notepad})[1])
+
+    def test_deep_nesting_is_answered_and_the_channel_stays_open(self):
+        channel = self.channel()
+        refusal = "the message nests deeper than 64 levels"
+        # The message and its arguments are two levels: 62 arrays make 64, the most a message may nest.
+        cases = [("at the cap", 62, None), ("one over", 63, refusal), ("48,000 levels", 48000, refusal)]
+        for call_id, (what, arrays, error) in enumerate(cases, start=1):
+            with self.subTest(what):
+                deep = "[" * arrays + "]" * arrays
+                channel.send('{"id": %d, "cmd": "shell:desktop_kind", "args": {"a": %s}}' % (call_id, deep))
+                answer = channel.message(lambda m, i=call_id: "resolve" in m and m["resolve"][0] == i)["resolve"]
+                self.assertEqual(answer[1:], [True, "sim"] if error is None else [False, error])
+        self.assertEqual(channel.call(10, "shell:desktop_kind")[1:], [True, "sim"])
+        self.assertIsNone(self.serve.process.poll(), "serve is still running")
 
     def test_refused_channels(self):
         cases = [

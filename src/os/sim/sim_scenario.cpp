@@ -13,6 +13,7 @@
 
 #include "os/sim/scenario_reading.h"
 #include "os/sim/sim_world.h"
+#include "text/json_depth.h"
 #include "text/unicode.h"
 
 namespace nimbradock::os::sim {
@@ -512,10 +513,15 @@ std::expected<SimWorld, std::string> parse_scenario(const json& scenario)
 
 std::expected<SimWorld, std::string> load_scenario_file(const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::unexpected("cannot open scenario file " + path);
-    json scenario = json::parse(file, nullptr, false, true);
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto [scenario, too_deep] = text::parse_depth_capped<json>(text.str(), text::kMaxJsonDepth, true);
+    if (too_deep)
+        return std::unexpected(
+            "scenario file " + path + " nests deeper than " + std::to_string(text::kMaxJsonDepth) + " levels");
     if (scenario.is_discarded())
         return std::unexpected("scenario file " + path + " is not valid JSON");
     auto world = parse_scenario(scenario);

@@ -159,7 +159,7 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
                 self->send_reply(command, id, result);
         });
     };
-    m_dispatcher.dispatch(message->command, message->args, std::move(reply));
+    dispatch_bridge_message(m_dispatcher, std::move(*message), std::move(reply));
 }
 
 void PageChannel::refuse(std::string_view uri, std::string_view reason)

@@ -117,7 +117,7 @@ public:
 
 private:
     void receive(const std::shared_ptr<PageConnection>& from, const std::string& text);
-    void run_command(const std::weak_ptr<PageConnection>& from, const BridgeMessage& message);
+    void run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message);
 
     LineLog m_log;
     BroadcastEmitter m_events;
@@ -134,17 +134,19 @@ void ServeApp::receive(const std::shared_ptr<PageConnection>& from, const std::s
         m_log("refused a message from the page: " + message.error());
         return;
     }
-    m_main.post([this, weak = std::weak_ptr(from), message = std::move(*message)] { run_command(weak, message); });
+    m_main.post([this, weak = std::weak_ptr(from), message = std::move(*message)]() mutable {
+        run_command(weak, std::move(message));
+    });
 }
 
-void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, const BridgeMessage& message)
+void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message)
 {
     // Worker commands answer from a worker thread; the page's connection may be gone by then.
     auto reply = [from, id = message.id](CommandResult result) {
         if (auto connection = from.lock())
             connection->send_text(js_literal(reply_message(id, result)));
     };
-    m_session.dispatcher().dispatch(message.command, message.args, std::move(reply));
+    dispatch_bridge_message(m_session.dispatcher(), std::move(message), std::move(reply));
 }
 
 int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out)

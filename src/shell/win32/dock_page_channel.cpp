@@ -91,7 +91,7 @@ HRESULT DockWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* ar
                 self->send_reply(id, result);
         });
     };
-    m_dispatcher->dispatch(message->command, message->args, std::move(reply));
+    dispatch_bridge_message(*m_dispatcher, std::move(*message), std::move(reply));
     return S_OK;
 }
 
