@@ -14,10 +14,10 @@
 #include "app/app_context.h"
 #include "app/command_bindings.h"
 #include "channel/dispatcher.h"
+#include "net/request_head.h"
 #include "os/sim/sim_desktop.h"
 #include "shell/bridge_message.h"
 #include "shell/page_assets.h"
-#include "shell/serve/http_head.h"
 #include "shell/serve/serve_guard.h"
 #include "shell/serve/websocket.h"
 #include "shell/shell_commands.h"
@@ -152,11 +152,11 @@ void websocket_frames(std::string_view bytes)
 
 void handshake_head(std::string_view text)
 {
-    const auto head = shell::serve::parse_http_head(text);
-    if (!head)
+    const auto head = net::parse_request_head(text);
+    if (!head || !head->well_formed)
         return;
     if (shell::serve::check_channel_request(*head, kPort, kKey))
-        require(shell::serve::query_field(head->target, "key") == kKey);
+        require(net::query_value(head->target, "key") == kKey);
 }
 
 void invoke(std::string_view bytes)

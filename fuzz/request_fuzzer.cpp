@@ -9,15 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "browser_auth/constant_time.h"
-#include "browser_auth/http_request.h"
+#include "browser_auth/attempt.h"
 #include "browser_auth/routes.h"
 #include "browser_auth/session_cookie.h"
-#include "browser_auth/utf8_text.h"
+#include "net/constant_time.h"
+#include "net/request_reader.h"
+#include "net/utf8_text.h"
 
 namespace {
 
-using nimbradock::browser_auth::ByteSource;
+using nimbradock::net::ByteSource;
 using nimbradock::os::io::ReceiveResult;
 
 constexpr std::string_view kState = "0123456789abcdef0123456789abcdef";
@@ -69,14 +70,14 @@ void require(bool condition)
         std::abort();
 }
 
-bool carries_session_cookie(const nimbradock::browser_auth::RequestHead& head)
+bool carries_session_cookie(const nimbradock::net::RequestHead& head)
 {
     const std::string wanted = std::string(nimbradock::browser_auth::kSessionCookieName) + "=" + std::string(kSession);
     return std::ranges::any_of(
-        head.cookie_values, [&](const std::string& value) { return value.find(wanted) != std::string::npos; });
+        head.values("cookie"), [&](const std::string& value) { return value.find(wanted) != std::string::npos; });
 }
 
-std::string_view header_value(const nimbradock::browser_auth::HttpResponse& response, std::string_view name)
+std::string_view header_value(const nimbradock::net::HttpResponse& response, std::string_view name)
 {
     for (const auto& [header, value] : response.headers) {
         if (header == name)
@@ -85,10 +86,10 @@ std::string_view header_value(const nimbradock::browser_auth::HttpResponse& resp
     return {};
 }
 
-void check_answer(const nimbradock::browser_auth::HttpRequest& request,
-    const nimbradock::browser_auth::RouteOutcome& outcome, bool handed_out_before)
+void check_answer(const nimbradock::net::HttpRequest& request, const nimbradock::browser_auth::RouteOutcome& outcome,
+    bool handed_out_before)
 {
-    const std::string bytes = serialize_response(outcome.response);
+    const std::string bytes = nimbradock::net::serialize_response(outcome.response);
     require(bytes.starts_with("HTTP/1.1 "));
     const std::size_t head_end = bytes.find("\r\n\r\n");
     require(head_end != std::string::npos);
@@ -101,8 +102,8 @@ void check_answer(const nimbradock::browser_auth::HttpRequest& request,
     // The page goes only to a request that shows the state, with its policy, and the cookie
     // only with the first one.
     if (outcome.response.body == kPage) {
-        require(outcome.response.status == "200 OK");
-        const auto state = nimbradock::browser_auth::query_value(request.head.target, "state");
+        require(outcome.response.status == 200);
+        const auto state = nimbradock::net::query_value(request.head.target, "state");
         require(state && *state == kState);
         require(header_value(outcome.response, "Content-Security-Policy") == kPolicy);
         require(header_value(outcome.response, "X-Frame-Options") == "DENY");
@@ -119,11 +120,11 @@ void check_answer(const nimbradock::browser_auth::HttpRequest& request,
     require(request.head.method == "POST");
     if (const auto* payload = std::get_if<nimbradock::browser_auth::CallbackPayload>(&*outcome.message)) {
         require(payload->state == kState);
-        require(nimbradock::browser_auth::is_json_content_type(request.head.content_type_values));
+        require(nimbradock::net::is_json_content_type(request.head.values("content-type")));
         require((payload->id_token && !payload->id_token->empty())
             || (payload->access_token && !payload->access_token->empty()));
     }
-    require(outcome.response.status == "200 OK");
+    require(outcome.response.status == 200);
 }
 
 } // namespace
@@ -134,14 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const std::string text = nimbradock::browser_auth::to_valid_utf8(bytes);
-    require(nimbradock::browser_auth::to_valid_utf8(text) == text);
+    const std::string text = nimbradock::net::to_valid_utf8(bytes);
+    require(nimbradock::net::to_valid_utf8(text) == text);
 
     PiecewiseSource source(bytes, data[0]);
-    const auto request = nimbradock::browser_auth::read_request(source);
+    const auto request = nimbradock::net::read_request(
+        source, nimbradock::browser_auth::kRequestHeadLimit, nimbradock::browser_auth::kRequestBodyLimit);
     if (!request)
         return 0;
-    require(request->head.content_length <= nimbradock::browser_auth::kRequestBodyLimit);
+    require(request->head.path().size() <= request->head.target.size());
     nimbradock::browser_auth::SessionCookie session { std::string(kSession) };
     const bool handed_out_before = (data[0] & kHandedOutBit) != 0;
     if (handed_out_before)

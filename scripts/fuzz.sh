@@ -16,14 +16,15 @@ mkdir -p "${out}/corpus" "${out}/channel-corpus"
 
 sources=(
   fuzz/request_fuzzer.cpp
-  src/browser_auth/http_request.cpp
-  src/browser_auth/http_response.cpp
-  src/browser_auth/constant_time.cpp
-  src/browser_auth/host_check.cpp
+  src/net/request_head.cpp
+  src/net/request_reader.cpp
+  src/net/response.cpp
+  src/net/constant_time.cpp
+  src/net/host_check.cpp
+  src/net/utf8_text.cpp
   src/browser_auth/routes.cpp
   src/browser_auth/session_cookie.cpp
   src/browser_auth/sign_in_payloads.cpp
-  src/browser_auth/utf8_text.cpp
 )
 cd "${root}"
 clang++ -std=c++2b -O1 -g -fno-omit-frame-pointer \

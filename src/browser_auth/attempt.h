@@ -18,13 +18,18 @@ namespace nimbradock::browser_auth {
 inline constexpr std::chrono::seconds kAttemptLifetime { 300 };
 inline constexpr std::chrono::milliseconds kAcceptPoll { 30 };
 inline constexpr std::chrono::milliseconds kResultPoll { 120 };
-// A connection has this long from its acceptance for the whole head and body, however the
-// bytes trickle in, and as long again for taking our answer.
+// A connection has kHeadDeadline from its acceptance for its whole head and kRequestDeadline for
+// its head and body, however the bytes trickle in, and kAnswerDeadline for taking our answer.
+inline constexpr std::chrono::milliseconds kHeadDeadline { 2000 };
 inline constexpr std::chrono::milliseconds kRequestDeadline { 3000 };
 inline constexpr std::chrono::milliseconds kAnswerDeadline { 3000 };
-// Connections served at once per listener. Slow clients hold a few; the page's own requests
-// still find a free one. More connections wait in the listener's queue.
+inline constexpr std::size_t kRequestHeadLimit = 65536; // bytes of a head with its empty line
+inline constexpr std::size_t kRequestBodyLimit = 65536; // bytes after it
+// Requests served at once per listener, each once its head is complete. Connections still
+// sending their heads wait before that, up to kWaitingConnectionsPerListener, the oldest closed
+// when more come, so idle sockets never keep the page's own requests out.
 inline constexpr std::size_t kConnectionsPerListener = 8;
+inline constexpr std::size_t kWaitingConnectionsPerListener = 32;
 
 inline constexpr std::string_view kTimeoutText = "Quá thời gian chờ đăng nhập Google trên trình duyệt.";
 

@@ -2,70 +2,80 @@
 
 #include <string>
 
-#include "browser_auth/constant_time.h"
-#include "browser_auth/host_check.h"
+#include "net/constant_time.h"
+#include "net/host_check.h"
 
 namespace nimbradock::browser_auth {
 namespace {
 
+using net::equal_in_constant_time;
+using net::HttpRequest;
+using net::HttpResponse;
+using net::RequestHead;
+
 constexpr std::string_view kJson = "application/json";
 constexpr std::string_view kRefused = R"({"ok":false})";
 
-RouteOutcome json_answer(std::string_view status, std::string_view body)
+RouteOutcome json_answer(int status, std::string_view body)
 {
-    return { HttpResponse { status, kJson, std::string(body), {} }, std::nullopt };
+    return { HttpResponse {
+                 .status = status, .content_type = kJson, .body = std::string(body), .headers = {}, .with_body = true },
+        std::nullopt };
 }
 
 RouteOutcome refused()
 {
-    return json_answer("403 Forbidden", kRefused);
+    return json_answer(403, kRefused);
 }
 
 RouteOutcome serve_page(const RequestHead& head, const AttemptIdentity& attempt)
 {
-    const auto state = query_value(head.target, "state");
+    const auto state = net::query_value(head.target, "state");
     if (!state || !equal_in_constant_time(*state, attempt.state))
         return refused();
-    HttpResponse response { "200 OK", "text/html; charset=utf-8", std::string(attempt.page),
-        {
+    HttpResponse response { .status = 200,
+        .content_type = "text/html; charset=utf-8",
+        .body = std::string(attempt.page),
+        .headers = {
             { "Content-Security-Policy", std::string(attempt.content_security_policy) },
             { "X-Frame-Options", "DENY" },
-        } };
+        },
+        .with_body = true };
     if (attempt.session->hand_out())
         response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
-    else if (!attempt.session->carried_by(head.cookie_values))
+    else if (!attempt.session->carried_by(head.values("cookie")))
         return refused(); // another browser, or another user of this machine, that read the address
     return { std::move(response), std::nullopt };
 }
 
 RouteOutcome handle_callback(const HttpRequest& request, const AttemptIdentity& attempt)
 {
-    if (!attempt.session->carried_by(request.head.cookie_values))
+    if (!attempt.session->carried_by(request.head.values("cookie")))
         return refused();
     // A form of another site can post text/plain without asking first; JSON it cannot.
-    if (!is_json_content_type(request.head.content_type_values))
-        return json_answer("415 Unsupported Media Type", kRefused);
+    if (!net::is_json_content_type(request.head.values("content-type")))
+        return json_answer(415, kRefused);
     auto payload = decode_callback_payload(request.body);
     if (!payload)
-        return json_answer("400 Bad Request", R"({"ok":false,"error":"invalid_json"})");
+        return json_answer(400, R"({"ok":false,"error":"invalid_json"})");
     if (!equal_in_constant_time(payload->state, attempt.state))
-        return json_answer("403 Forbidden", R"({"ok":false,"error":"state_mismatch"})");
+        return json_answer(403, R"({"ok":false,"error":"state_mismatch"})");
     if (!payload->id_token && !payload->access_token) {
-        return json_answer("400 Bad Request", R"({"ok":false,"error":"missing_token"})");
+        return json_answer(400, R"({"ok":false,"error":"missing_token"})");
     }
-    RouteOutcome outcome = json_answer("200 OK", R"({"ok":true})");
+    RouteOutcome outcome = json_answer(200, R"({"ok":true})");
     outcome.message = SignInMessage(std::move(*payload));
     return outcome;
 }
 
 RouteOutcome handle_cancel(const HttpRequest& request, const AttemptIdentity& attempt)
 {
-    if (!attempt.session->carried_by(request.head.cookie_values))
+    if (!attempt.session->carried_by(request.head.values("cookie")))
         return refused();
     const auto payload = decode_cancel_payload(request.body);
     if (!payload || !equal_in_constant_time(payload->state, attempt.state))
-        return json_answer("400 Bad Request", kRefused);
-    RouteOutcome outcome = json_answer("200 OK", R"({"ok":true})");
+        return json_answer(400, kRefused);
+    RouteOutcome outcome = json_answer(200, R"({"ok":true})");
     outcome.message = SignInMessage(std::string(kCancelledText));
     return outcome;
 }
@@ -75,15 +85,21 @@ RouteOutcome handle_cancel(const HttpRequest& request, const AttemptIdentity& at
 RouteOutcome route_request(const HttpRequest& request, const AttemptIdentity& attempt)
 {
     const RequestHead& head = request.head;
-    if (!names_own_server(head.host_values, attempt.port) || !has_no_foreign_origin(head.origin_values, attempt.port))
+    if (!net::names_own_server(head.values("host"), attempt.port)
+        || !net::has_no_foreign_origin(head.values("origin"), attempt.port))
         return refused();
-    if (head.method == "GET" && (head.path == "/" || head.path == "/index.html"))
+    if (head.method == "GET" && (head.path() == "/" || head.path() == "/index.html"))
         return serve_page(head, attempt);
-    if (head.method == "POST" && head.path == "/callback")
+    if (head.method == "POST" && head.path() == "/callback")
         return handle_callback(request, attempt);
-    if (head.method == "POST" && head.path == "/cancel")
+    if (head.method == "POST" && head.path() == "/cancel")
         return handle_cancel(request, attempt);
-    return { HttpResponse { "404 Not Found", "text/plain; charset=utf-8", "Not Found", {} }, std::nullopt };
+    return { HttpResponse { .status = 404,
+                 .content_type = "text/plain; charset=utf-8",
+                 .body = "Not Found",
+                 .headers = {},
+                 .with_body = true },
+        std::nullopt };
 }
 
 } // namespace nimbradock::browser_auth

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "browser_auth/http_request.h"
-#include "browser_auth/http_response.h"
 #include "browser_auth/session_cookie.h"
 #include "browser_auth/sign_in_payloads.h"
+#include "net/request_reader.h"
+#include "net/response.h"
 
 namespace nimbradock::browser_auth {
 
@@ -22,7 +22,7 @@ struct AttemptIdentity {
 };
 
 struct RouteOutcome {
-    HttpResponse response;
+    net::HttpResponse response;
     // Set when the request ends the attempt: the message goes to the waiter and the server stops.
     std::optional<SignInMessage> message;
 };
@@ -34,6 +34,6 @@ struct RouteOutcome {
 // POST /callback and POST /cancel: the page's answers, each only with the session cookie (403
 // without it); the callback also only as application/json (415 otherwise).
 // Anything else: 404.
-RouteOutcome route_request(const HttpRequest& request, const AttemptIdentity& attempt);
+RouteOutcome route_request(const net::HttpRequest& request, const AttemptIdentity& attempt);
 
 } // namespace nimbradock::browser_auth

@@ -1,6 +1,6 @@
 #pragma once
-// One listener's loop: accept connections and serve up to kConnectionsPerListener of them at
-// once, each on its own thread, until the attempt ends.
+// One listener of the sign-in: the loopback listen loop with the attempt's limits, until the
+// attempt ends.
 
 #include <memory>
 

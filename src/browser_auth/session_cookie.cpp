@@ -1,7 +1,7 @@
 #include "browser_auth/session_cookie.h"
 
 #include "browser_auth/attempt.h"
-#include "browser_auth/constant_time.h"
+#include "net/constant_time.h"
 
 namespace nimbradock::browser_auth {
 namespace {
@@ -33,7 +33,7 @@ bool SessionCookie::carried_by(const std::vector<std::string>& cookie_headers) c
             const std::size_t equals = pair.find('=');
             if (equals == std::string_view::npos || trim_spaces(pair.substr(0, equals)) != kSessionCookieName)
                 continue;
-            carried = equal_in_constant_time(trim_spaces(pair.substr(equals + 1)), m_value) || carried;
+            carried = net::equal_in_constant_time(trim_spaces(pair.substr(equals + 1)), m_value) || carried;
         }
     }
     return carried;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "browser_auth/constant_time.h"
 #include "browser_auth/firebase_web_config.h"
 #include "browser_auth/page_policy.h"
 #include "browser_auth/sdk_bundle.h"
@@ -107,16 +106,6 @@ TEST(StateValue, FormatsEveryByteAsTwoDigits)
     bytes[0] = std::byte { 0x0A };
     bytes[15] = std::byte { 0xF0 };
     EXPECT_EQ(format_state_value(bytes), "0a0000000000000000000000000000f0");
-}
-
-TEST(ConstantTime, EqualOnlyForTheSameText)
-{
-    EXPECT_TRUE(equal_in_constant_time("", ""));
-    EXPECT_TRUE(equal_in_constant_time("0123abcd", "0123abcd"));
-    EXPECT_FALSE(equal_in_constant_time("0123abcd", "0123abce"));
-    EXPECT_FALSE(equal_in_constant_time("0123abcd", "1123abcd"));
-    EXPECT_FALSE(equal_in_constant_time("0123abcd", "0123abc"));
-    EXPECT_FALSE(equal_in_constant_time("", "a"));
 }
 
 TEST(SessionCookie, HandedOutOnceThenRequiredInTheCookieHeader)

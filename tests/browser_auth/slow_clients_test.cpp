@@ -1,10 +1,11 @@
 // Clients that are slow on purpose, over real loopback sockets: a request has a total deadline
-// however its bytes trickle in, an answer has one however slowly it is taken, and slow clients
-// on both listeners leave room for the page's own requests.
+// however its bytes trickle in, an answer has one however slowly it is taken, and slow or idle
+// clients on both listeners leave room for the page's own requests.
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "idle_sockets.h"
 #include "sign_in_fixture.h"
 
 namespace nimbradock::browser_auth::testing {
@@ -192,6 +193,29 @@ TEST_F(SignInServerTest, ClientThatDoesNotReadIsCutOffAtTheAnswerDeadline)
     EXPECT_LT(parsed.body.size(), std::stoul(parsed.header("Content-Length")));
     EXPECT_EQ(outcome.wait_for(0ms), std::future_status::timeout) << "the attempt ended";
     cancel_from_the_dock(outcome);
+}
+
+// Sockets that never send a head, reopened as the server closes them, take none of the
+// listener's threads: the page loads again and again, and the sign-in completes.
+TEST_F(SignInServerTest, IdleSocketsDoNotKeepTheSignInOut)
+{
+    auto [page, outcome] = start_attempt();
+    net::testing::IdleSockets idle(LoopbackAddress::Ipv4, page.port, 40);
+    ASSERT_TRUE(idle.wait_all_open());
+
+    load_page(page);
+    for (int load = 0; load < 8; ++load) {
+        const auto answer
+            = http_exchange(page.port, request("GET", page.address_target(), page.port, {}, page.cookie_line()));
+        ASSERT_EQ(parse_answer(answer.value_or("")).status_line, "HTTP/1.1 200 OK") << "load " << load;
+    }
+    const auto answer = http_exchange(page.port,
+        request("POST", "/callback", page.port, callback_body(page.state, R"("idToken":"id")"), page.cookie_line()));
+    EXPECT_EQ(parse_answer(answer.value_or("")).body, R"({"ok":true})");
+    const auto result = outcome_of(outcome);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ((*result)["idToken"], "id");
+    EXPECT_GT(idle.closed_by_server(), 0u) << "more idle sockets than the listener holds were all kept";
 }
 
 } // namespace

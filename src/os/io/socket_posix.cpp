@@ -194,6 +194,12 @@ SocketResult<TcpListener> TcpListener::bind(LoopbackAddress address, std::uint16
     if (fd < 0)
         return std::unexpected(last_error());
     TcpListener listener(socket_of(fd));
+    // A server that stops and starts again takes its port back at once, although connections of
+    // the last run still wait out TIME_WAIT on it. On Linux and the BSDs this never lets a second
+    // listener share a port that is being listened on.
+    const int reuse = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0)
+        return std::unexpected(last_error());
     if (address == LoopbackAddress::Ipv6) {
         // Only ::1 itself; the IPv4 side has its own listener.
         const int only_v6 = 1;

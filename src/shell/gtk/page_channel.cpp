@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser_auth/constant_time.h"
+#include "net/constant_time.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/page_origin.h"
@@ -141,7 +141,7 @@ void PageChannel::receive(std::string_view text)
 
 void PageChannel::receive_command(const std::string& uri, const KeyedMessage& envelope)
 {
-    if (!browser_auth::equal_in_constant_time(envelope.key, m_key)) {
+    if (!net::equal_in_constant_time(envelope.key, m_key)) {
         refuse(uri, "the message does not carry the dock page's key");
         return;
     }

@@ -3,7 +3,7 @@
 #include <array>
 #include <chrono>
 
-#include "shell/serve/stream_io.h"
+#include "net/timed_stream.h"
 
 namespace nimbradock::shell::serve {
 namespace {
@@ -72,7 +72,7 @@ bool PageConnection::send_frame(const std::string& frame)
     std::lock_guard lock(m_send_mutex);
     if (m_ended.load())
         return false;
-    if (send_before(m_stream, frame, std::chrono::steady_clock::now() + kSendTime))
+    if (net::send_within(m_stream, frame, net::Patience { .deadline = std::chrono::steady_clock::now() + kSendTime }))
         return true;
     // A frame cut in the middle leaves the stream unusable: the connection ends; the reader sees
     // it within one slice and closes the socket.
@@ -85,7 +85,8 @@ void PageConnection::finish(std::uint16_t code)
 {
     std::lock_guard lock(m_send_mutex);
     if (!m_ended.exchange(true))
-        send_before(m_stream, encode_close(code), std::chrono::steady_clock::now() + kSendTime);
+        net::send_within(
+            m_stream, encode_close(code), net::Patience { .deadline = std::chrono::steady_clock::now() + kSendTime });
     m_stream.close();
 }
 

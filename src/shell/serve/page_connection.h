@@ -4,6 +4,7 @@
 // connection ends (a page that stops taking bytes cannot hold the threads that answer it).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,9 @@
 #include "shell/serve/websocket.h"
 
 namespace nimbradock::shell::serve {
+
+// How long one send may take: a frame, an answer.
+inline constexpr auto kSendTime = std::chrono::seconds(5);
 
 class PageConnection : public std::enable_shared_from_this<PageConnection> {
 public:

@@ -1,14 +1,14 @@
 #include "shell/serve/page_server.h"
 
-#include <algorithm>
 #include <chrono>
 
-#include "browser_auth/host_check.h"
+#include "net/host_check.h"
+#include "net/listen_loop.h"
+#include "net/response.h"
+#include "net/timed_stream.h"
 #include "shell/page_assets.h"
 #include "shell/page_origin.h"
-#include "shell/serve/http_head.h"
 #include "shell/serve/serve_guard.h"
-#include "shell/serve/stream_io.h"
 #include "shell/serve/websocket.h"
 
 namespace nimbradock::shell::serve {
@@ -18,50 +18,30 @@ using os::io::AcceptResult;
 
 constexpr auto kAcceptPoll = std::chrono::milliseconds(25);
 
-std::string status_text(int status)
-{
-    switch (status) {
-    case 200:
-        return "200 OK";
-    case 400:
-        return "400 Bad Request";
-    case 403:
-        return "403 Forbidden";
-    case 404:
-        return "404 Not Found";
-    case 405:
-        return "405 Method Not Allowed";
-    case 426:
-        return "426 Upgrade Required";
-    default:
-        return "500 Internal Server Error";
-    }
-}
-
 // An answer that closes the connection. The page's address carries the key, so no answer lets
 // the page be framed or tell another site where it came from.
-std::string http_answer(int status, std::string_view content_type, std::string_view body, bool with_body = true)
+std::string http_answer(net::HttpResponse response)
 {
-    std::string answer = "HTTP/1.1 " + status_text(status) + "\r\nContent-Type: " + std::string(content_type)
-        + "\r\nContent-Length: " + std::to_string(body.size())
-        + "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer"
-          "\r\nX-Frame-Options: DENY\r\nContent-Security-Policy: frame-ancestors 'none'\r\n";
-    if (status == 426)
-        answer += "Sec-WebSocket-Version: 13\r\n";
-    answer += "Connection: close\r\n\r\n";
-    if (with_body)
-        answer.append(body);
-    return answer;
+    response.headers.insert(response.headers.begin(),
+        {
+            { "X-Content-Type-Options", "nosniff" },
+            { "Referrer-Policy", "no-referrer" },
+            { "X-Frame-Options", "DENY" },
+            { "Content-Security-Policy", "frame-ancestors 'none'" },
+        });
+    if (response.status == 426)
+        response.headers.emplace_back("Sec-WebSocket-Version", "13");
+    return net::serialize_response(response);
 }
 
 std::string text_answer(int status, std::string_view text)
 {
-    return http_answer(status, "text/plain; charset=utf-8", std::string(text) + "\n");
+    return http_answer(net::text_response(status, text));
 }
 
-SteadyTime send_deadline()
+bool send_answer(os::io::TcpStream& stream, std::string_view answer)
 {
-    return std::chrono::steady_clock::now() + kSendTime;
+    return net::send_within(stream, answer, net::Patience { .deadline = std::chrono::steady_clock::now() + kSendTime });
 }
 
 } // namespace
@@ -103,11 +83,6 @@ void PageServer::stop()
     m_stopping = true;
     if (m_listen_thread.joinable())
         m_listen_thread.join();
-    for (Worker& worker : m_workers) {
-        if (worker.thread.joinable())
-            worker.thread.join();
-    }
-    m_workers.clear();
     m_listener.close();
 }
 
@@ -126,91 +101,76 @@ void PageServer::broadcast(std::string_view text)
         connection->send_text(text);
 }
 
-void PageServer::reap_finished_workers()
-{
-    std::erase_if(m_workers, [](Worker& worker) {
-        if (!worker.done->load())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-}
-
 void PageServer::listen() noexcept
 {
-    while (!m_stopping.load()) {
-        AcceptResult accepted = m_listener.accept();
-        if (accepted.kind == AcceptResult::Kind::Failed) {
-            m_log("the listener failed: " + accepted.error);
-            return;
-        }
-        if (accepted.kind == AcceptResult::Kind::NoConnection) {
-            std::this_thread::sleep_for(kAcceptPoll);
-            continue;
-        }
-        try {
-            reap_finished_workers();
-            if (m_workers.size() >= kMaxConnections)
-                continue; // closed unanswered: answering could hold the listener
-
-            auto done = std::make_shared<std::atomic<bool>>(false);
-            std::thread thread([this, done, stream = std::move(accepted.stream)]() mutable {
-                serve(std::move(stream));
-                done->store(true);
-            });
-            m_workers.push_back(Worker { .thread = std::move(thread), .done = std::move(done) });
-        } catch (...) {
-            // No thread for it: the connection closes unanswered.
-        }
+    const net::ListenSettings settings {
+        .gate = { .waiting_cap = kMaxWaitingConnections, .head_limit = kMaxHeadBytes, .head_deadline = kHeadTime },
+        .slots = kMaxConnections,
+        .accept_poll = kAcceptPoll,
+    };
+    const net::ListenHooks hooks {
+        .now = [] { return std::chrono::steady_clock::now(); },
+        .should_end = [this] { return m_stopping.load(); },
+        .serve = [this](net::ArrivedRequest request) { serve(std::move(request)); },
+    };
+    try {
+        const std::string failure = net::run_listen_loop(m_listener, settings, hooks);
+        if (!failure.empty())
+            m_log("the listener failed: " + failure);
+    } catch (...) {
+        // Out of memory while taking a connection: the server stops serving; its requests were
+        // joined on the way out.
     }
 }
 
-void PageServer::serve(os::io::TcpStream stream) noexcept
+void PageServer::serve(net::ArrivedRequest request) noexcept
 {
     try {
-        if (stream.make_non_blocking())
-            serve_request(stream);
+        serve_request(request);
     } catch (...) {
         // Out of memory in the middle of a request: this connection ends, the server goes on.
     }
 }
 
-void PageServer::serve_request(os::io::TcpStream& stream)
+void PageServer::serve_request(net::ArrivedRequest& request)
 {
-    auto received = receive_head(stream, std::chrono::steady_clock::now() + kHeadTime, m_stopping);
-    if (!received)
-        return; // incomplete head: closed without an answer
-    const auto head = parse_http_head(received->head);
-    if (!head) {
-        send_before(stream, text_answer(400, "bad request"), send_deadline());
+    os::io::TcpStream& stream = request.stream;
+    const auto head = net::parse_request_head(request.received.head);
+    if (!head || !head->well_formed) {
+        send_answer(stream, text_answer(400, "bad request"));
         return;
     }
     if (head->path() == kChannelPath) {
         if (auto checked = check_channel_request(*head, m_port, m_key); !checked) {
             m_log("refused a channel request: " + checked.error().reason);
-            send_before(stream, text_answer(checked.error().status, checked.error().reason), send_deadline());
+            send_answer(stream, text_answer(checked.error().status, checked.error().reason));
             return;
         }
-        open_channel(stream, *head->single_value("sec-websocket-key"), std::move(received->rest));
+        open_channel(stream, *head->single_value("sec-websocket-key"), std::move(request.received.rest));
         return;
     }
     if (head->method != "GET" && head->method != "HEAD") {
-        send_before(stream, text_answer(405, "only GET"), send_deadline());
+        send_answer(stream, text_answer(405, "only GET"));
         return;
     }
     // The page is no secret, but a page of another site whose name resolves here must not read it.
-    if (!browser_auth::names_own_server(head->values("host"), m_port)) {
+    if (!net::names_own_server(head->values("host"), m_port)) {
         m_log("refused a request whose Host field does not name this server");
-        send_before(stream, text_answer(403, "the Host field does not name this server"), send_deadline());
+        send_answer(stream, text_answer(403, "the Host field does not name this server"));
         return;
     }
     const auto path = asset_path_for(head->path());
     const embed::EmbeddedFile* asset = path ? find_page_asset(*path) : nullptr;
     if (!asset) {
-        send_before(stream, text_answer(404, "not found"), send_deadline());
+        send_answer(stream, text_answer(404, "not found"));
         return;
     }
-    send_before(stream, http_answer(200, asset->mime, asset->text(), head->method == "GET"), send_deadline());
+    send_answer(stream,
+        http_answer(net::HttpResponse { .status = 200,
+            .content_type = asset->mime,
+            .body = std::string(asset->text()),
+            .headers = {},
+            .with_body = head->method == "GET" }));
 }
 
 void PageServer::open_channel(os::io::TcpStream& stream, const std::string& client_key, std::string early_bytes)
@@ -218,7 +178,7 @@ void PageServer::open_channel(os::io::TcpStream& stream, const std::string& clie
     const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                "Sec-WebSocket-Accept: "
         + websocket_accept_value(client_key) + "\r\n\r\n";
-    if (!send_before(stream, answer, send_deadline()))
+    if (!send_answer(stream, answer))
         return;
     auto connection = std::make_shared<PageConnection>(std::move(stream), std::move(early_bytes));
     {

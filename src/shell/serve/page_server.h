@@ -1,9 +1,11 @@
 #pragma once
 // The loopback HTTP server of `nimbradock serve`: the page's assets (the same ones the webview
 // shells serve) for GET, and the command channel as a WebSocket at /channel for the page that
-// passes the guard (serve_guard.h). A few connections at a time, each on a thread of its own.
+// passes the guard (serve_guard.h). A few requests at a time, each on a thread of its own once its
+// head has arrived (net/listen_loop.h).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -13,12 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "net/head_gate.h"
 #include "os/io/socket.h"
 #include "shell/serve/page_connection.h"
 
 namespace nimbradock::shell::serve {
 
+// Requests served at once (open channels included), and connections still sending their heads.
 inline constexpr std::size_t kMaxConnections = 16;
+inline constexpr std::size_t kMaxWaitingConnections = 32;
+// A request head, with its empty line, is at most this long; a longer one is answered 431.
+inline constexpr std::size_t kMaxHeadBytes = 16384;
+// From acceptance to the complete head.
+inline constexpr std::chrono::milliseconds kHeadTime { 2000 };
 
 class PageServer {
 public:
@@ -43,16 +52,10 @@ private:
     PageServer(os::io::TcpListener listener, std::uint16_t port, std::string key, PageConnection::TextHandler on_text,
         Log log);
 
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-
     void listen() noexcept;
-    void serve(os::io::TcpStream stream) noexcept;
-    void serve_request(os::io::TcpStream& stream);
+    void serve(net::ArrivedRequest request) noexcept;
+    void serve_request(net::ArrivedRequest& request);
     void open_channel(os::io::TcpStream& stream, const std::string& client_key, std::string early_bytes);
-    void reap_finished_workers();
 
     os::io::TcpListener m_listener;
     std::uint16_t m_port;
@@ -61,7 +64,6 @@ private:
     Log m_log;
     std::atomic<bool> m_stopping { false };
     std::thread m_listen_thread;
-    std::vector<Worker> m_workers; // listen thread only, then stop()
     std::mutex m_channels_mutex;
     std::vector<std::weak_ptr<PageConnection>> m_channels;
 };

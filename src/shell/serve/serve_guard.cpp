@@ -1,10 +1,7 @@
 #include "shell/serve/serve_guard.h"
 
-#include <algorithm>
-#include <array>
-
-#include "browser_auth/constant_time.h"
-#include "browser_auth/host_check.h"
+#include "net/constant_time.h"
+#include "net/host_check.h"
 #include "shell/serve/websocket.h"
 
 namespace nimbradock::shell::serve {
@@ -34,39 +31,28 @@ std::string page_address(os::io::LoopbackAddress address, std::uint16_t port, st
         + std::string(key);
 }
 
-bool is_own_origin(std::string_view origin, std::uint16_t port)
-{
-    constexpr std::array<std::string_view, 3> kNames = { "127.0.0.1", "localhost", "[::1]" };
-    // Appended piece by piece: GCC 12 warns (-Wrestrict) on an inlined "literal" + std::string.
-    const std::string port_text = std::to_string(port);
-    return std::ranges::any_of(kNames, [&](std::string_view name) {
-        std::string own = "http://";
-        own.append(name).append(":").append(port_text);
-        return origin == own;
-    });
-}
-
-std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::uint16_t port, std::string_view key)
+std::expected<void, Refusal> check_channel_request(
+    const net::RequestHead& head, std::uint16_t port, std::string_view key)
 {
     if (head.method != "GET")
         return refuse(400, "the channel is opened with GET");
-    if (!browser_auth::names_own_server(head.values("host"), port))
+    if (!net::names_own_server(head.values("host"), port))
         return refuse(403, "the Host field does not name this server");
     // Browsers always send the page's origin with a WebSocket handshake; without one, or with
     // another, this is not our page.
     const auto origin = head.single_value("origin");
     if (!origin)
         return refuse(403, "the request carries no single Origin field");
-    if (!is_own_origin(*origin, port))
+    if (!net::is_own_origin(*origin, port))
         return refuse(403, "the Origin " + *origin + " is not this server's page");
-    const auto given_key = query_field(head.target, kKeyField);
+    const auto given_key = net::query_value(head.target, kKeyField);
     if (!given_key || given_key->empty())
         return refuse(403, "the request carries no key");
-    if (!browser_auth::equal_in_constant_time(*given_key, key))
+    if (!net::equal_in_constant_time(*given_key, key))
         return refuse(403, "the request carries a wrong key");
     const auto upgrade = head.single_value("upgrade");
     const auto connection = head.single_value("connection");
-    if (!upgrade || !has_token(*upgrade, "websocket") || !connection || !has_token(*connection, "upgrade"))
+    if (!upgrade || !net::has_token(*upgrade, "websocket") || !connection || !net::has_token(*connection, "upgrade"))
         return refuse(400, "the request does not ask for a WebSocket");
     if (head.single_value("sec-websocket-version") != "13")
         return refuse(426, "the WebSocket version is not 13");

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/request_head.h"
 #include "os/io/socket.h"
-#include "shell/serve/http_head.h"
 
 namespace nimbradock::shell::serve {
 
@@ -25,10 +25,6 @@ std::expected<os::io::LoopbackAddress, std::string> serve_listen_address(std::st
 // The address serve prints: the page with the key, e.g. "http://127.0.0.1:5180/?key=0f3a...".
 std::string page_address(os::io::LoopbackAddress address, std::uint16_t port, std::string_view key);
 
-// True when `origin` is this server's own: "http://" and one of its names ("127.0.0.1",
-// "localhost", "[::1]") with this port. "null" (sandboxed and file pages) is not.
-bool is_own_origin(std::string_view origin, std::uint16_t port);
-
 // What a request to the channel gets when it is refused.
 struct Refusal {
     int status; // 400, 403 or 426
@@ -36,6 +32,7 @@ struct Refusal {
 };
 
 // Nothing when `head` may open the command channel; otherwise why not.
-std::expected<void, Refusal> check_channel_request(const HttpHead& head, std::uint16_t port, std::string_view key);
+std::expected<void, Refusal> check_channel_request(
+    const net::RequestHead& head, std::uint16_t port, std::string_view key);
 
 } // namespace nimbradock::shell::serve

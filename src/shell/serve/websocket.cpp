@@ -4,8 +4,8 @@
 #include <span>
 #include <utility>
 
-#include "browser_auth/utf8_text.h"
 #include "imaging/base64.h"
+#include "net/utf8_text.h"
 #include "shell/serve/sha1.h"
 
 namespace nimbradock::shell::serve {
@@ -20,7 +20,7 @@ constexpr std::uint8_t kMaskBit = 0x80;
 
 bool is_valid_text(std::string_view text)
 {
-    return browser_auth::to_valid_utf8(text) == text;
+    return net::to_valid_utf8(text) == text;
 }
 
 // Close codes a peer may send (1004-1006 and 1015 are reserved for reports, never sent).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "idle_sockets.h"
 #include "shell/serve/page_server.h"
 #include "ws_test_client.h"
 
@@ -19,10 +20,12 @@ constexpr std::string_view kKey = "00112233445566778899aabbccddeeff";
 // A server whose channel answers each text with "echo:" and the text.
 class PageServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start(0); }
+
+    void start(std::uint16_t port)
     {
         auto started = PageServer::start(
-            os::io::LoopbackAddress::Ipv4, 0, std::string(kKey),
+            os::io::LoopbackAddress::Ipv4, port, std::string(kKey),
             [](const std::shared_ptr<PageConnection>& from, std::string text) { from->send_text("echo:" + text); },
             [this](const std::string& line) {
                 std::lock_guard lock(m_log_mutex);
@@ -35,6 +38,10 @@ protected:
     std::uint16_t port() const { return m_server->port(); }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port()); }
     std::string target() const { return "/channel?key=" + std::string(kKey); }
+    std::string page_request() const
+    {
+        return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\n\r\n";
+    }
 
     // An open channel: the handshake answered with 101.
     std::unique_ptr<TestClient> open_channel()
@@ -192,6 +199,74 @@ TEST_F(PageServerTest, StoppingSaysGoodbyeToEveryChannel)
         EXPECT_EQ(close->payload.substr(0, 2), std::string("\x03\xe9", 2)) << "1001: going away";
     }
     EXPECT_FALSE(os::io::TcpStream::connect(os::io::LoopbackAddress::Ipv4, port())) << "no longer listening";
+}
+
+// The head is counted with its empty line; the limit is checked on every byte read, not
+// before each read.
+TEST_F(PageServerTest, AHeadOver16KiBIsRefusedWith431)
+{
+    struct Case {
+        std::size_t size;
+        const char* status_line;
+    };
+    const Case cases[] = {
+        { kMaxHeadBytes - 1, "HTTP/1.1 200 OK" },
+        { kMaxHeadBytes, "HTTP/1.1 200 OK" },
+        { kMaxHeadBytes + 1, "HTTP/1.1 431 Request Header Fields Too Large" },
+        { kMaxHeadBytes + 4096, "HTTP/1.1 431 Request Header Fields Too Large" },
+    };
+    const std::string start = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port()) + "\r\nX-Pad: ";
+    for (const Case& c : cases) {
+        const std::string request = start + std::string(c.size - start.size() - 4, 'p') + "\r\n\r\n";
+        ASSERT_EQ(request.size(), c.size);
+        TestClient client(port());
+        client.send(request);
+        const std::string answer = client.read_to_end();
+        EXPECT_TRUE(answer.starts_with(c.status_line)) << c.size << " bytes -> " << answer.substr(0, 120);
+    }
+}
+
+// Sockets that never send their heads take no slot: the page loads every time, and the page's
+// channel opens, while 40 of them are held open and reopened as the server closes them.
+TEST_F(PageServerTest, IdleSocketsDoNotKeepThePageOut)
+{
+    net::testing::IdleSockets idle(os::io::LoopbackAddress::Ipv4, port(), 40);
+    ASSERT_TRUE(idle.wait_all_open());
+    for (int load = 0; load < 60; ++load) {
+        TestClient client(port());
+        client.send(page_request());
+        const std::string answer = client.read_to_end();
+        ASSERT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << "load " << load << ": " << answer.substr(0, 120);
+    }
+    auto channel = open_channel();
+    channel->send(client_frame(0x1, "still here"));
+    const auto echo = channel->read_frame();
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->payload, "echo:still here");
+    EXPECT_GT(idle.closed_by_server(), 0u) << "more idle sockets than the server holds were all kept";
+}
+
+// Connections of the last run still wait out TIME_WAIT on the port; the next run listens there
+// all the same.
+TEST_F(PageServerTest, StartsAgainOnTheSamePortRightAfterItStops)
+{
+    const std::uint16_t used = port();
+    for (int i = 0; i < 3; ++i) {
+        TestClient client(used);
+        client.send(page_request());
+        EXPECT_TRUE(client.read_to_end().starts_with("HTTP/1.1 200 OK"));
+    }
+    auto channel = open_channel();
+    m_server->stop();
+    EXPECT_TRUE(channel->read_frame()) << "the channel's goodbye";
+    m_server.reset();
+
+    start(used);
+    ASSERT_TRUE(m_server);
+    EXPECT_EQ(port(), used);
+    TestClient client(used);
+    client.send(page_request());
+    EXPECT_TRUE(client.read_to_end().starts_with("HTTP/1.1 200 OK"));
 }
 
 } // namespace

@@ -1,10 +1,8 @@
-// The pieces of the page server's protocol: SHA-1, the WebSocket handshake and frames, the
-// request head.
+// The pieces of the page server's protocol: SHA-1, the WebSocket handshake and frames.
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "shell/serve/http_head.h"
 #include "shell/serve/sha1.h"
 #include "shell/serve/websocket.h"
 #include "ws_test_client.h"
@@ -148,30 +146,6 @@ TEST(WebSocket, FrameReaderEnforcesWhatAServerMust)
             EXPECT_EQ(shortened, wanted) << c.what << (bytewise ? " (byte by byte)" : "");
         }
     }
-}
-
-TEST(HttpHead, FieldsQueriesAndTokens)
-{
-    auto head
-        = parse_http_head("GET /channel?a=1&key=k2&key=k3 HTTP/1.1\r\nHost: 127.0.0.1:5180\r\n"
-                          "ORIGIN:  http://127.0.0.1:5180 \r\nConnection: keep-alive, Upgrade\r\nX-Two: 1\r\nx-two: 2");
-    ASSERT_TRUE(head);
-    EXPECT_EQ(head->method, "GET");
-    EXPECT_EQ(head->path(), "/channel");
-    EXPECT_EQ(head->single_value("origin"), "http://127.0.0.1:5180");
-    EXPECT_EQ(head->values("x-two"), (std::vector<std::string> { "1", "2" }));
-    EXPECT_FALSE(head->single_value("x-two")) << "twice is not once";
-    EXPECT_TRUE(has_token(*head->single_value("connection"), "upgrade"));
-    EXPECT_FALSE(has_token("upgraded", "upgrade"));
-    EXPECT_EQ(query_field(head->target, "key"), "k2") << "the first one counts";
-    EXPECT_EQ(query_field("/?keys=1", "key"), std::nullopt);
-    EXPECT_EQ(query_field("/?key", "key"), "");
-    EXPECT_EQ(query_field("/", "key"), std::nullopt);
-
-    for (const char* bad :
-        { "", "GET", "GET /", "GET  HTTP/1.1", "GET / SPDY/3", "G(T / HTTP/1.1", "GET / HTTP/1.1\r\nNo colon",
-            "GET / HTTP/1.1\r\n: empty name", "GET / HTTP/1.1\r\nBad Name: x", "GET / HTTP/1.1\r\nOrigin: a\nHost: b" })
-        EXPECT_FALSE(parse_http_head(bad)) << bad;
 }
 
 } // namespace

@@ -33,15 +33,6 @@ TEST(ServeGuard, ThePrintedAddressCarriesTheKey)
     EXPECT_EQ(page_address(os::io::LoopbackAddress::Ipv6, 80, "k"), "http://[::1]:80/?key=k");
 }
 
-TEST(ServeGuard, OwnOriginsOnly)
-{
-    for (const char* own : { "http://127.0.0.1:5180", "http://localhost:5180", "http://[::1]:5180" })
-        EXPECT_TRUE(is_own_origin(own, kPort)) << own;
-    for (const char* other : { "http://127.0.0.1:5181", "https://127.0.0.1:5180", "http://127.0.0.1", "null",
-             "http://evil.example", "http://127.0.0.1:5180/", "http://localhost.evil.example:5180", "" })
-        EXPECT_FALSE(is_own_origin(other, kPort)) << other;
-}
-
 TEST(ServeGuard, ChannelRequestsFromAnythingButTheOwnPageWithItsKeyAreRefused)
 {
     struct Case {
@@ -75,8 +66,8 @@ TEST(ServeGuard, ChannelRequestsFromAnythingButTheOwnPageWithItsKeyAreRefused)
         { "POST", "POST" + good.substr(3), 400 },
     };
     for (const Case& c : cases) {
-        auto head = parse_http_head(c.request.substr(0, c.request.find("\r\n\r\n")));
-        ASSERT_TRUE(head) << c.what;
+        auto head = net::parse_request_head(c.request.substr(0, c.request.find("\r\n\r\n")));
+        ASSERT_TRUE(head && head->well_formed) << c.what;
         auto checked = check_channel_request(*head, kPort, kKey);
         EXPECT_EQ(checked ? 0 : checked.error().status, c.status) << c.what;
         if (!checked) {

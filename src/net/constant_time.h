@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::net {
 
 // True when both texts are equal. The time depends on the lengths only, which are not secret.
 bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept;
 
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::net

@@ -1,18 +1,26 @@
-// Reading requests as the sign-in server does: the head, Content-Length, Host, Origin, Cookie,
-// Content-Type, the query and the body limits.
+// Reading requests: the head in its loose and its strict form, Content-Length, the fields, the
+// query, and the head and body limits (those of the sign-in server here).
 #include <algorithm>
 #include <cstring>
 #include <deque>
 
 #include <gtest/gtest.h>
 
-#include "browser_auth/host_check.h"
-#include "browser_auth/http_request.h"
+#include "net/request_reader.h"
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::net {
 namespace {
 
 using os::io::ReceiveResult;
+
+// The sign-in server's limits.
+constexpr std::size_t kRequestHeadLimit = 65536;
+constexpr std::size_t kRequestBodyLimit = 65536;
+
+std::optional<HttpRequest> read_request(ByteSource& source)
+{
+    return net::read_request(source, kRequestHeadLimit, kRequestBodyLimit);
+}
 
 // Hands out scripted receives; once the script is used up the connection reads as closed.
 class ScriptedSource final : public ByteSource {
@@ -92,8 +100,8 @@ TEST(RequestHead, RequestLineAndContentLength)
         if (!head)
             continue;
         EXPECT_EQ(head->method, c.method);
-        EXPECT_EQ(head->path, c.path);
-        EXPECT_EQ(head->content_length, c.content_length);
+        EXPECT_EQ(head->path(), c.path);
+        EXPECT_EQ(content_length(*head, kRequestBodyLimit), c.content_length);
     }
 }
 
@@ -101,14 +109,14 @@ TEST(RequestHead, InvalidUtf8InTheTargetIsReplacedNotDropped)
 {
     const auto head = parse_request_head("GET /\xFF\xC3 HTTP/1.1");
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->path, "/\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(head->path(), "/\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(RequestHead, CollectsEveryHostHeaderTrimmed)
 {
     const auto head = parse_request_head("GET / HTTP/1.1\r\nHOST:  localhost:5000 \r\nhost: evil.example");
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->host_values, (std::vector<std::string> { "localhost:5000", "evil.example" }));
+    EXPECT_EQ(head->values("host"), (std::vector<std::string> { "localhost:5000", "evil.example" }));
 }
 
 TEST(RequestHead, CollectsOriginCookieAndContentTypeHeaders)
@@ -117,9 +125,9 @@ TEST(RequestHead, CollectsOriginCookieAndContentTypeHeaders)
                                          "cookie: a=1; b=2\r\nCookie:c=3\r\ncontent-type:  application/json\r\n"
                                          "Origin: null");
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->origin_values, (std::vector<std::string> { "http://localhost:5", "null" }));
-    EXPECT_EQ(head->cookie_values, (std::vector<std::string> { "a=1; b=2", "c=3" }));
-    EXPECT_EQ(head->content_type_values, (std::vector<std::string> { "application/json" }));
+    EXPECT_EQ(head->values("origin"), (std::vector<std::string> { "http://localhost:5", "null" }));
+    EXPECT_EQ(head->values("cookie"), (std::vector<std::string> { "a=1; b=2", "c=3" }));
+    EXPECT_EQ(head->values("content-type"), (std::vector<std::string> { "application/json" }));
 }
 
 TEST(RequestHead, QueryValueIsTheFirstFieldOfThatName)
@@ -174,7 +182,7 @@ TEST(ReadRequest, HeadArrivingInPiecesWithRetriesIsAssembled)
     const auto request = read_request(source);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->head.method, "POST");
-    EXPECT_EQ(request->head.path, "/cancel");
+    EXPECT_EQ(request->head.path(), "/cancel");
     EXPECT_EQ(request->body, "abcde");
     EXPECT_LE(source.largest_request(), kReceiveChunk);
 }
@@ -205,6 +213,11 @@ TEST(ReadRequest, HeadLimitIsExactly65536Bytes)
     ScriptedSource too_long;
     too_long.then_data(head_of_size(kRequestHeadLimit + 1));
     EXPECT_FALSE(read_request(too_long));
+    ScriptedSource told;
+    told.then_data(head_of_size(kRequestHeadLimit + 1));
+    const auto refused = read_head(told, kRequestHeadLimit);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), HeadFailure::TooLarge);
 }
 
 TEST(ReadRequest, BodyStopsAtContentLengthCappedAt65536)
@@ -237,60 +250,44 @@ TEST(ReadRequest, BodyCutShortKeepsWhatArrivedAndReplacesBrokenUtf8)
     EXPECT_EQ(request->body, "t\xEF\xBF\xBD");
 }
 
-TEST(HostCheck, OnlyThisServerByNameAndPort)
+TEST(RequestHead, StrictFormFieldsQueriesAndTokens)
 {
-    struct Case {
-        std::vector<std::string> hosts;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { { "localhost:5123" }, true },
-        { { "LocalHost:5123" }, true },
-        { { "127.0.0.1:5123" }, true },
-        { { "[::1]:5123" }, true },
-        { { "localhost" }, false },
-        { { "localhost:5124" }, false },
-        { { "localhost:05123" }, false },
-        { { "evil.example:5123" }, false },
-        { { "localhost.evil.example:5123" }, false },
-        { { "127.0.0.1.nip.io:5123" }, false },
-        { { "127.0.0.2:5123" }, false },
-        { { "" }, false },
-        { {}, false },
-        { { "localhost:5123", "localhost:5123" }, false },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(names_own_server(c.hosts, 5123), c.accepted) << (c.hosts.empty() ? "(none)" : c.hosts.front());
+    auto head = parse_request_head(
+        "GET /channel?a=1&key=k2&key=k3 HTTP/1.1\r\nHost: 127.0.0.1:5180\r\n"
+        "ORIGIN:  http://127.0.0.1:5180 \r\nConnection: keep-alive, Upgrade\r\nX-Two: 1\r\nx-two: 2");
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(head->well_formed);
+    EXPECT_EQ(head->method, "GET");
+    EXPECT_EQ(head->path(), "/channel");
+    EXPECT_EQ(head->single_value("origin"), "http://127.0.0.1:5180");
+    EXPECT_EQ(head->values("x-two"), (std::vector<std::string> { "1", "2" }));
+    EXPECT_FALSE(head->single_value("x-two")) << "twice is not once";
+    EXPECT_TRUE(has_token(*head->single_value("connection"), "upgrade"));
+    EXPECT_FALSE(has_token("upgraded", "upgrade"));
+    EXPECT_EQ(query_value(head->target, "key"), "k2") << "the first one counts";
+    EXPECT_EQ(query_value("/?keys=1", "key"), std::nullopt);
+    EXPECT_EQ(query_value("/?key", "key"), "");
+    EXPECT_EQ(query_value("/?key=k#frag", "key"), "k") << "a fragment is no part of the query";
+    EXPECT_EQ(query_value("/", "key"), std::nullopt);
+
+    // Not in the strict form: no head at all, or one that a lenient reader takes.
+    for (const char* bad : { "", "GET", "GET /", "GET  HTTP/1.1", "GET / SPDY/3", "G(T / HTTP/1.1",
+             "GET / HTTP/1.1\r\nNo colon", "GET / HTTP/1.1\r\n: empty name", "GET / HTTP/1.1\r\nBad Name: x",
+             "GET / HTTP/1.1\r\nOrigin: a\nHost: b", "GET /\xC3\xA9 HTTP/1.1", "GET\xC2\xA0/ HTTP/1.1" }) {
+        const auto parsed = parse_request_head(bad);
+        EXPECT_FALSE(parsed && parsed->well_formed) << bad;
     }
 }
 
-TEST(HostCheck, OriginAbsentOrThisServerOnly)
+TEST(ReadRequest, TheBytesAfterTheHeadAreKeptForWhatFollows)
 {
-    struct Case {
-        std::vector<std::string> origins;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { {}, true },
-        { { "http://localhost:5123" }, true },
-        { { "http://127.0.0.1:5123" }, true },
-        { { "http://[::1]:5123" }, true },
-        { { "http://localhost:5123", "http://127.0.0.1:5123" }, true },
-        { { "null" }, false },
-        { { "" }, false },
-        { { "https://localhost:5123" }, false },
-        { { "http://localhost:5124" }, false },
-        { { "http://localhost" }, false },
-        { { "http://evil.example:5123" }, false },
-        { { "http://localhost:5123/" }, false },
-        { { "localhost:5123" }, false },
-        { { "http://localhost:5123", "https://evil.example" }, false },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(has_no_foreign_origin(c.origins, 5123), c.accepted)
-            << (c.origins.empty() ? "(none)" : c.origins.back());
-    }
+    ScriptedSource source;
+    source.then_data("GET /channel HTTP/1.1\r\nHost: h\r\n\r\n\x81\x80");
+    const auto received = read_head(source, 16384);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->head, "GET /channel HTTP/1.1\r\nHost: h");
+    EXPECT_EQ(received->rest, "\x81\x80");
 }
 
 } // namespace
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::net

@@ -1,6 +1,6 @@
-#include "browser_auth/constant_time.h"
+#include "net/constant_time.h"
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::net {
 
 bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept
 {
@@ -13,4 +13,4 @@ bool equal_in_constant_time(std::string_view a, std::string_view b) noexcept
     return difference == 0;
 }
 
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::net

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::net {
 
 // Valid UTF-8 with every ill-formed sequence replaced by U+FFFD, one per maximal invalid part.
 std::string to_valid_utf8(std::string_view bytes);
@@ -16,4 +16,4 @@ std::vector<std::string_view> split_at_white_space(std::string_view text);
 // Removes leading and trailing Unicode white space from valid UTF-8 text.
 std::string_view trim_white_space(std::string_view text);
 
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::net

@@ -1,8 +1,8 @@
-#include "browser_auth/utf8_text.h"
+#include "net/utf8_text.h"
 
 #include <cstdint>
 
-namespace nimbradock::browser_auth {
+namespace nimbradock::net {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -140,4 +140,4 @@ std::string_view trim_white_space(std::string_view text)
     return seen ? text.substr(first, end - first) : std::string_view {};
 }
 
-} // namespace nimbradock::browser_auth
+} // namespace nimbradock::net
