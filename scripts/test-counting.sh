@@ -124,7 +124,10 @@ count_ctest() {
     if [[ $kind == Skipped ]]; then skipped=$((skipped + 1)); else disabled=$((disabled + 1)); fi
     reason=
     if [[ -n $details && -f $details ]]; then
-      reason=$(ctest_test_output "$details" "$name" | grep -i -A1 'skip' | grep -v '^--$' | tail -n 4 || true)
+      # The first lines that speak of the skip, and the line after each (GTEST_SKIP's message
+      # follows "FILE:LINE: Skipped"), without gtest's own summary lines.
+      reason=$(ctest_test_output "$details" "$name" | grep -v '^\[' | grep -i -A1 'skip' | grep -v '^--$' |
+        head -n 4 || true)
     fi
     note_failure "did not run ($kind): $name${reason:+; its output says:}"
     if [[ -n $reason ]]; then sed 's/^/    /' <<<"$reason"; fi

@@ -17,7 +17,7 @@ expect() {
   local what=$1 want_passed=$2 want_failed=$3 pattern=$4 output
   shift 4
   passed=0 failed=0
-  "$@" >"$work/output"
+  "$@" >"$work/output" 2>&1
   output=$(cat "$work/output")
   if [[ $passed != "$want_passed" || $failed != "$want_failed" ]]; then
     echo "FAIL: $what: counted $passed passed, $failed failed; expected $want_passed, $want_failed"
