@@ -2,8 +2,10 @@
 # Installs what is needed, builds every target and runs every test:
 #   the formatting and static checks, the view's lint and unit tests, the Linux build with its
 #   unit, shell and Wine tests, the unit tests again under ASan/UBSan, a short fuzzing run, and
-#   last the dock started as the start command starts it, whose screenshot must show the page.
-# Ends with one line "N passed, N failed" over all suites.
+#   last the dock started as the start command starts it on the demo desktop, whose screenshot
+#   must show that desktop's windows as cards.
+# Ends with one line "N passed, N failed" over all suites; a skipped test counts as failed
+# (scripts/test-counting.sh, checked on its own by scripts/test-summary-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
