@@ -7,10 +7,14 @@
 #                   (built with the core by the linux-fuzz preset; Clang 16, which announces its
 #                   C++20 concepts as 201907 although it implements what libstdc++ 12's <expected>
 #                   needs, so the preset says 202002 as scripts/static-checks.sh does).
+# A run counts only when each fuzzer executed at least 10,000 inputs (its final statistics say
+# how many): a fuzzer that starts and stops at once, or never gets past its corpus, finds nothing.
 # Usage: scripts/fuzz.sh [seconds]   (default 60, for each fuzzer)
 set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/test-counting.sh
+source "${root}/scripts/test-counting.sh"
 out="${root}/build/fuzz"
 mkdir -p "${out}/corpus" "${out}/channel-corpus"
 
@@ -40,11 +44,17 @@ cp -n fuzz/seeds/* "${out}/corpus/" 2>/dev/null || true
 cp -n fuzz/channel_seeds/* "${out}/channel-corpus/" 2>/dev/null || true
 
 # Runs one fuzzer; its progress lines go to a log, and what it says at the end to NAME.report:
-# the final stats, or the log's end when it found something or could not run.
+# the final stats, or the log's end when it found something, could not run or ran too few inputs.
 run_fuzzer() {
-  local name=$1 program=$2 corpus=$3 dict=$4 max_len=$5 log="${out}/$1.log" report="${out}/$1.report"
+  local name=$1 program=$2 corpus=$3 dict=$4 max_len=$5 log="${out}/$1.log" report="${out}/$1.report" shortfall
+  rm -f "${log}"
   if (cd "${out}" && "${program}" -max_total_time="${seconds}" -timeout=20 -max_len="${max_len}" -dict="${dict}" \
     -print_final_stats=1 "${corpus}" >"${log}" 2>&1); then
+    if ! shortfall=$(fuzz_ran_enough "${log}"); then
+      { tail -n 20 "${log}"
+        echo "fuzz: ${name} failed: ${shortfall}"; } >"${report}"
+      return 1
+    fi
     { grep -E '^stat::number_of_executed_units|^stat::new_units_added' "${log}" || true
       echo "fuzz: ${name} ran ${seconds} s without a finding (log: ${log})"; } >"${report}"
   else

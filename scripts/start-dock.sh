@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds NimbraDock (Linux preset) and starts the dock: on the current X display when there is
-# one, otherwise on a private Xvfb display, where it takes a screenshot once the page has shown
-# the windows and prints where the screenshot went. Installs what is needed first (as root),
+# one, otherwise on a private Xvfb display, where it takes a screenshot once the page has finished
+# its start-up and prints where the screenshot went. Installs what is needed first (as root),
 # through the same path as the test command (scripts/build.sh).
 #
 # Usage: scripts/start-dock.sh [--no-build] [--screenshot-only] [--screenshot FILE] [--desktop sim:FILE]
@@ -79,17 +79,19 @@ echo "start-dock: no X display; started Xvfb on $DISPLAY"
 # Xvfb has no GPU: WebKitGTK's accelerated compositing leaves the dock's shaped, screen-wide
 # window unpainted there, so the page is drawn without it.
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
-# The trace says when the page's get_windows call has been answered.
+# The trace shows the page's calls: its start-up asks for autostart's state last, after its first
+# fetch of the windows has been answered and put into the page.
 NIMBRADOCK_TRACE=1 NO_AT_BRIDGE=1 "$program" "${dock_args[@]}" 2> >(tee "$work/dock.log" >&2) &
 dock_pid=$!
+started() { grep -q 'bridge: answered get_windows' "$work/dock.log" && grep -q 'bridge: accepted get_autostart' "$work/dock.log"; }
 for _ in $(seq 600); do
-    grep -q 'bridge: answered get_windows' "$work/dock.log" 2>/dev/null && break
+    started 2>/dev/null && break
     kill -0 "$dock_pid" 2>/dev/null || { echo "start-dock: the dock exited" >&2; exit 1; }
     sleep 0.1
 done
-grep -q 'bridge: answered get_windows' "$work/dock.log" || { echo "start-dock: the page never asked for the windows" >&2; exit 1; }
-# The page renders the answer on its next frames; give it a moment before the picture.
-sleep 1.5
+started || { echo "start-dock: the page did not finish its start-up (no windows asked for, or no last step)" >&2; exit 1; }
+# The page paints on its next frame.
+sleep 0.2
 import -window root "$screenshot"
 echo "start-dock: screenshot of the dock: $screenshot"
 

@@ -28,16 +28,26 @@ cd "$root"
 status=0
 
 if ((!tidy_only)); then
+  # The checkout's files; outside a checkout (an unpacked archive) the source folders' files.
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.inc')
+  else
+    mapfile -t sources < <(find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | sort)
+  fi
   unformatted=()
-  while IFS= read -r file; do
+  for file in "${sources[@]}"; do
     clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-  done < <(git ls-files '*.cpp' '*.h' '*.inc')
-  if ((${#unformatted[@]})); then
+  done
+  if ((!${#sources[@]})); then
+    # No file checked is no check: never a pass.
+    echo "clang-format: found no C++ files to check in $root"
+    status=1
+  elif ((${#unformatted[@]})); then
     echo "clang-format: ${#unformatted[@]} file(s) differ from .clang-format (clang-format -i FILE):"
     printf '  %s\n' "${unformatted[@]}"
     status=1
   else
-    echo "clang-format: every file as .clang-format says"
+    echo "clang-format: all ${#sources[@]} files as .clang-format says"
   fi
 fi
 

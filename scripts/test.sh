@@ -2,28 +2,33 @@
 # Installs what is needed, builds every target and runs every test:
 #   the formatting and static checks, the view's lint and unit tests, the Linux build with its
 #   unit, shell and Wine tests, the unit tests again under ASan/UBSan, a short fuzzing run, and
-#   last the dock started as the start command starts it, whose screenshot must show the page.
-# Ends with one line "N passed, N failed" over all suites.
+#   last the dock started as the start command starts it on the demo desktop, whose screenshot
+#   must show that desktop's windows as cards.
+# Ends with one line "N passed, N failed" over all suites; a skipped test counts as failed
+# (scripts/test-counting.sh, checked on its own by scripts/test-summary-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 logs=$root/build/test-logs
 mkdir -p "$logs"
 
+# Nothing may skip under the test command: every test that could skip itself (a missing Windows
+# build, browser or IPv6 loopback) fails instead, saying what is missing; a developer running one
+# suite by hand still gets the skip.
+export NIMBRADOCK_NO_SKIP=1
 passed=0
 failed=0
-count_ctest() {  # adds the totals of a ctest log
-  local line total fails
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1 || true)
-  # A run that printed no totals (ctest could not start, or was killed) counts as a failure.
-  if [ -z "$line" ]; then failed=$((failed + 1)); return 0; fi
-  fails=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-  total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + total - fails))
-  failed=$((failed + fails))
-}
-check() {  # runs one check that counts as one test
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+# shellcheck source=scripts/test-counting.sh
+source "$root/scripts/test-counting.sh"
+# ctest_run NAME BUILD_DIR CTEST_ARGUMENTS...: one ctest run, its console log and its details
+# (for the reasons of skips) kept under NAME in the logs, and its totals counted.
+ctest_run() {
+  local name=$1 build=$2
+  shift 2
+  rm -f "$logs/$name.log" "$logs/$name.details.log" "$build/Testing/Temporary/LastTest.log"
+  ctest "$@" 2>&1 | tee "$logs/$name.log" || true
+  cp "$build/Testing/Temporary/LastTest.log" "$logs/$name.details.log" 2>/dev/null || true
+  count_ctest "$logs/$name.log" "$logs/$name.details.log"
 }
 step() { echo; echo "== $* (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
 
@@ -31,37 +36,31 @@ step "install and build (the Windows cross build, the Linux build with the view,
 bash scripts/build.sh windows linux linux-asan
 
 step "formatting and static checks"
-check bash scripts/static-checks.sh --build build/linux
+count_check bash scripts/static-checks.sh --build build/linux
 
 step "view: lint, unit tests"
-check bash -c 'cd ui && npm run lint'
-(cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/app/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json") || true
-if [ -f "$logs/vitest.json" ]; then
-  read -r vp vf < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests)' "$logs/vitest.json")
-  passed=$((passed + vp)); failed=$((failed + vf))
-else
-  failed=$((failed + 1))
-fi
+count_check bash -c 'cd ui && npm run lint -- --max-warnings=0'
+# A report left by an earlier run must not stand in for this one's.
+rm -f "$logs/vitest.json"
+vitest_status=0
+(cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/app/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json") || vitest_status=$?
+count_vitest "$logs/vitest.json" "$vitest_status"
 
 step "Linux tests (unit, shell under Xvfb, Win32 backend under Wine, the page in Chromium)"
 # Tests that stand alone run two at a time; those that drive windows, a display or a browser,
 # whose timing others could disturb, run one after another.
-ctest --preset linux -LE 'wine|gui|browser' -j2 2>&1 | tee "$logs/ctest-linux.log" || true
-count_ctest "$logs/ctest-linux.log"
-ctest --preset linux -L 'wine|gui|browser' 2>&1 | tee "$logs/ctest-linux-desktop.log" || true
-count_ctest "$logs/ctest-linux-desktop.log"
+ctest_run ctest-linux build/linux --preset linux -LE 'wine|gui|browser' -j2
+ctest_run ctest-linux-desktop build/linux --preset linux -L 'wine|gui|browser'
 
 step "Unit tests under ASan/UBSan"
-ctest --preset linux-asan -LE 'wine|gui|layering|browser' -j2 2>&1 | tee "$logs/ctest-asan.log" || true
-count_ctest "$logs/ctest-asan.log"
-ctest --preset linux-asan -L browser -R '^browser_auth' 2>&1 | tee "$logs/ctest-asan-browser.log" || true
-count_ctest "$logs/ctest-asan-browser.log"
+ctest_run ctest-asan build/asan --preset linux-asan -LE 'wine|gui|layering|browser' -j2
+ctest_run ctest-asan-browser build/asan --preset linux-asan -L browser -R '^browser_auth'
 
 step "Fuzzing (bounded)"
-check scripts/fuzz.sh "${NIMBRADOCK_FUZZ_SECONDS:-60}"
+count_check scripts/fuzz.sh "${NIMBRADOCK_FUZZ_SECONDS:-60}"
 
 step "the dock, started as the start command starts it (on Xvfb, without rebuilding)"
-check bash scripts/check-dock-screenshot.sh "$logs/dock-screenshot.png"
+count_check bash scripts/check-dock-screenshot.sh "$logs/dock-screenshot.png"
 
 echo
 echo "$passed passed, $failed failed"

@@ -143,8 +143,8 @@ int run_invoke(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     std::vector<Json> call_args;
     for (const InvokeCall& call : options->calls) {
-        auto [args, too_deep] = text::parse_depth_capped<Json>(call.args_json);
-        call_args.push_back(std::move(args));
+        auto [parsed, too_deep] = text::parse_depth_capped<Json>(call.args_json);
+        call_args.push_back(std::move(parsed));
         if (too_deep || call_args.back().is_discarded() || !call_args.back().is_object()) {
             err << "nimbradock invoke: ARGS_JSON must be a JSON object, got: " << call.args_json << "\n";
             return kExitUsage;

@@ -35,35 +35,39 @@ void DockSession::bind_shell(DockWindowControl& window, shell::ShellFacilities& 
     m_context.dock.window_control = &window;
 }
 
-void DockSession::guarded(const char* what, const std::function<void()>& step) noexcept
+void run_guarded(std::ostream& log, const char* what, const std::function<void()>& step) noexcept
 {
     try {
-        step();
-    } catch (const std::exception& error) {
-        m_log << "nimbradock: " << what << " failed: " << error.what() << std::endl;
+        try {
+            step();
+        } catch (const std::exception& error) {
+            log << "nimbradock: " << what << " failed: " << error.what() << std::endl;
+        } catch (...) {
+            log << "nimbradock: " << what << " failed" << std::endl;
+        }
     } catch (...) {
-        m_log << "nimbradock: " << what << " failed" << std::endl;
+        // The log itself failed; there is nowhere left to say so.
     }
 }
 
 void DockSession::window_ready(os::WindowHandle window) noexcept
 {
-    guarded("placing the dock", [&] { m_lifecycle.before_dock_shown(window); });
+    run_guarded(m_log, "placing the dock", [&] { m_lifecycle.before_dock_shown(window); });
 }
 
 void DockSession::shown() noexcept
 {
-    guarded("starting the window watcher", [&] { m_lifecycle.after_dock_shown(); });
+    run_guarded(m_log, "starting the window watcher", [&] { m_lifecycle.after_dock_shown(); });
 }
 
 void DockSession::scale_changed() noexcept
 {
-    guarded("placing the dock at the new scale", [&] { m_lifecycle.dock_scale_changed(); });
+    run_guarded(m_log, "placing the dock at the new scale", [&] { m_lifecycle.dock_scale_changed(); });
 }
 
 void DockSession::end() noexcept
 {
-    guarded("ending the dock's work", [&] { m_lifecycle.way_out(); });
+    run_guarded(m_log, "ending the dock's work", [&] { m_lifecycle.way_out(); });
 }
 
 } // namespace nimbradock::session

@@ -8,6 +8,7 @@
 // then binds its own rows (bind_shell). Teardown runs the other way: the way out (end), the pools
 // joined, then each member in reverse order of declaration.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -19,6 +20,10 @@
 #include "shell/shell_updater.h"
 
 namespace nimbradock::session {
+
+// Runs one step the shell reported; what it throws is written to `log` as "nimbradock: WHAT
+// failed: REASON" and goes no further, so the shell's run loop never sees it.
+void run_guarded(std::ostream& log, const char* what, const std::function<void()>& step) noexcept;
 
 // Whether the session offers the self-update to its page (the dock windows do; serve does not).
 enum class Updates { Offered, None };
@@ -54,8 +59,6 @@ public:
     Dispatcher& dispatcher() { return m_dispatcher; }
 
 private:
-    void guarded(const char* what, const std::function<void()>& step) noexcept;
-
     std::ostream& m_log;
     std::optional<Executor> m_executor { std::in_place };
     AppContext m_context;

@@ -39,7 +39,7 @@ std::expected<BridgeMessage, std::string> parse_bridge_message(std::string_view 
     auto command = message.find("cmd");
     if (command == message.end() || !command->is_string() || command->get_ref<const std::string&>().empty())
         return std::unexpected(std::string("\"cmd\" is not a command name"));
-    BridgeMessage parsed { .id = *id, .command = command->get<std::string>(), .args = Json::object() };
+    BridgeMessage parsed { .id = *id, .command = command->get<std::string>(), .args = Json::object(), .refused = {} };
     if (too_deep) {
         parsed.refused = "the message nests deeper than " + std::to_string(kMaxMessageDepth) + " levels";
         return parsed;

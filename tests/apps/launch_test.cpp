@@ -42,7 +42,8 @@ json scenario(json more = json::object())
             {"path": "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Tools & Extras.lnk"},
             {"path": "C:\\Apps\\100%.lnk"},
             {"path": "C:\\Apps\\a&b.lnk"},
-            {"path": "C:\\Apps\\(x86)^!|.lnk"}
+            {"path": "C:\\Apps\\(x86)^!|.lnk"},
+            {"path": "\\\\files\\share\\Setup & Tools.lnk"}
         ]})");
     for (const auto& [key, value] : more.items()) {
         if (base.contains(key) && base[key].is_array())
@@ -121,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, LaunchStart,
             opened(R"(C:\Apps\a&b.lnk)") },
         RouteCase { "parentheses, ^, ! and | too", R"(C:\Apps\(x86)^!|.lnk)", opened(R"(C:\Apps\(x86)^!|.lnk)") },
         RouteCase { "an existing folder is opened by the shell", R"(C:\Apps)", opened(R"(C:\Apps)") },
+        RouteCase { "a drive root is a fully qualified folder", R"(C:\)", opened(R"(C:\)") },
+        RouteCase { "a drive without its separator is relative to that drive's folder",
+            "C:", interpreter(R"(/c start "" C:)") },
+        RouteCase { "an existing file on a UNC path is opened by the shell", R"(\\files\share\Setup & Tools.lnk)",
+            opened(R"(\\files\share\Setup & Tools.lnk)") },
+        RouteCase { "a UNC path that does not exist is free text for the interpreter", R"(\\files\share\gone.lnk)",
+            interpreter(R"(/c start "" \\files\share\gone.lnk)") },
         RouteCase {
             "a path that exists in another letter case is opened", R"(c:\apps\A&B.LNK)", opened(R"(c:\apps\A&B.LNK)") },
         RouteCase { "a path followed by more text is free text for the interpreter", R"(C:\Apps\a&b.lnk & calc)",

@@ -163,15 +163,36 @@ class Dripper(threading.Thread):
         self.join(timeout=5)
 
 
+def ipv6_loopback_missing():
+    """Why this machine has no IPv6 loopback, asked with a plain socket of the test's own (never
+    through the program, whose own failure to listen there would then pass unseen), or None."""
+    try:
+        with socket.socket(socket.AF_INET6, socket.SOCK_STREAM) as probe:
+            probe.bind(("::1", 0))
+    except OSError as error:
+        return f"this machine has no IPv6 loopback (::1): a plain socket could not bind to it ({error})"
+    return None
+
+
 def start_drippers(port, last_step):
-    """Two per listener: IPv4, and IPv6 where the loopback has it."""
+    """Two per listener: IPv4, and IPv6 wherever this machine has the loopback, where the program
+    must then listen too. Without ::1 the IPv4 listener alone is tried when run by hand; under the
+    test command (NIMBRADOCK_NO_SKIP=1) that is a failure."""
+    addresses = [(socket.AF_INET, "127.0.0.1")]
+    missing = ipv6_loopback_missing()
+    if missing is None:
+        addresses.append((socket.AF_INET6, "::1"))
+    elif os.environ.get("NIMBRADOCK_NO_SKIP") == "1":
+        fail(f"{missing} (the test command, NIMBRADOCK_NO_SKIP=1, requires it)")
+    else:
+        print(f"skipped in part: {missing}; only the IPv4 listener is tried")
     drippers = []
-    for family, address in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+    for family, address in addresses:
         for _ in range(2):
             try:
                 drippers.append(Dripper(family, address, port, last_step))
-            except OSError:
-                break  # no listener on this address
+            except OSError as error:
+                fail(f"a dripping client could not connect to the sign-in listener on {address} port {port}: {error}")
     for dripper in drippers:
         dripper.start()
     return drippers
@@ -198,7 +219,6 @@ def signs_in(program, work):
     run = SignInRun(program, work)
     last_step = threading.Event()
     drippers = start_drippers(run.port, last_step)
-    expect(drippers, "no dripping client could connect")
 
     status, _, body = run.request("GET", "/")
     expect((status, body) == (403, '{"ok":false}'), f"the page without the state got {status} {body}")

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ipv6_loopback.h"
 #include "sign_in_fixture.h"
 
 namespace nimbradock::browser_auth::testing {
@@ -274,8 +275,8 @@ TEST_F(SignInServerTest, BodyBeyond65536BytesIsNotRead)
 
 TEST_F(SignInServerTest, PageIsServedOnIpv6LoopbackToo)
 {
-    if (!os::io::TcpListener::bind(LoopbackAddress::Ipv6, 0))
-        GTEST_SKIP() << "no IPv6 loopback here";
+    if (const auto missing = ipv6_loopback_missing())
+        NIMBRADOCK_SKIP_OR_FAIL(*missing);
     auto [page, outcome] = start_attempt();
     const auto answer = http_exchange(page.port,
         "GET " + page.address_target() + " HTTP/1.1\r\nHost: [::1]:" + std::to_string(page.port) + "\r\n\r\n",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "idle_sockets.h"
+#include "ipv6_loopback.h"
 #include "sign_in_fixture.h"
 
 namespace nimbradock::browser_auth::testing {
@@ -15,11 +16,6 @@ using namespace std::chrono_literals;
 using os::io::LoopbackAddress;
 
 constexpr auto kDripInterval = 100ms;
-
-bool has_ipv6_loopback()
-{
-    return os::io::TcpListener::bind(LoopbackAddress::Ipv6, 0).has_value();
-}
 
 // Sends a request one byte at a time and never finishes its head. Notes when the server closes
 // the connection, and whether `last_step` was set by then (an attempt that ends closes it).
@@ -98,11 +94,18 @@ private:
     std::string m_received;
 };
 
+// Ends a test that ran its drippers on the IPv4 listener only for want of ::1 on this machine.
+#define NIMBRADOCK_REQUIRE_BOTH_LISTENERS_TRIED()                                                                      \
+    do {                                                                                                               \
+        if (const auto missing = ipv6_loopback_missing())                                                              \
+            NIMBRADOCK_SKIP_OR_FAIL(*missing + "; only the IPv4 listener was tried");                                  \
+    } while (false)
+
 std::vector<std::unique_ptr<Dripper>> drippers_on_both_listeners(
     const OpenedPage& page, const std::atomic<bool>& last_step, int per_listener)
 {
     std::vector<LoopbackAddress> addresses = { LoopbackAddress::Ipv4 };
-    if (has_ipv6_loopback())
+    if (!ipv6_loopback_missing())
         addresses.push_back(LoopbackAddress::Ipv6);
     std::vector<std::unique_ptr<Dripper>> drippers;
     for (const LoopbackAddress address : addresses) {
@@ -133,6 +136,7 @@ TEST_F(SignInServerTest, DrippingClientsOnBothListenersDoNotHoldUpTheSignIn)
     EXPECT_EQ((*result)["idToken"], "id");
     for (const auto& dripper : drippers)
         EXPECT_FALSE(dripper->closed_before_last_step()) << "the sign-in waited for a dripper to be dropped";
+    NIMBRADOCK_REQUIRE_BOTH_LISTENERS_TRIED();
 }
 
 TEST_F(SignInServerTest, DrippingClientIsDroppedAtItsDeadlineWithoutAnAnswer)
@@ -169,11 +173,14 @@ TEST_F(SignInServerTest, CancelEndsTheConnectionsBeingServed)
     auto [page, outcome] = start_attempt();
     const std::atomic<bool> last_step { false };
     const auto drippers = drippers_on_both_listeners(page, last_step, 2);
+    for (const auto& dripper : drippers)
+        ASSERT_TRUE(dripper->connected());
     cancel_from_the_dock(outcome);
     for (const auto& dripper : drippers)
         EXPECT_TRUE(dripper->wait_closed(kRequestDeadline / 2));
     m_sign_in.reset();
     EXPECT_TRUE(listener_gone(page.port));
+    NIMBRADOCK_REQUIRE_BOTH_LISTENERS_TRIED();
 }
 
 // The page is made far bigger than the system's socket buffers; a client that takes none of it

@@ -2,7 +2,9 @@
 // placed before it shows, background work once it shows, the shell's rows on the one dispatcher,
 // and a way out that may come several times (a close, then the end of the run loop).
 
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,36 @@ TEST_F(DockSessionTest, GoingAwayEndsTheSessionAndLetsGoOfTheWindow)
         session.context().background.wait_all();
     }
     EXPECT_EQ(app_bar_removals(), 1);
+}
+
+TEST(RunGuarded, AFailingStepIsWrittenDownAndGoesNoFurther)
+{
+    struct Case {
+        std::function<void()> step;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { [] { throw std::runtime_error("no monitor"); }, "nimbradock: placing the dock failed: no monitor\n" },
+        { [] { throw 7; }, "nimbradock: placing the dock failed\n" },
+        { [] {}, "" },
+    };
+    for (const Case& c : cases) {
+        std::ostringstream log;
+        run_guarded(log, "placing the dock", c.step);
+        EXPECT_EQ(log.str(), c.logged);
+    }
+}
+
+TEST_F(DockSessionTest, AStepAfterTheEndFindsNothingToDoAndTheSessionStillEnds)
+{
+    DockSession session(*desktop, events, Updates::None, log);
+    session.bind_shell(window, facilities);
+    session.window_ready(kDock);
+    session.end();
+    // A scale change that arrives while the window goes, and a close after the end of the loop.
+    session.scale_changed();
+    session.end();
+    EXPECT_TRUE(log.str().empty()) << log.str();
 }
 
 TEST_F(DockSessionTest, TheUpdaterIsOfferedWhenTheShellAsksForIt)

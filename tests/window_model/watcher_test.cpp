@@ -145,6 +145,33 @@ TEST_F(WatcherTest, AWindowThatStaysIsAnnouncedOnceAndRefreshedOnce)
     EXPECT_LE(delay, 1850ms);
 }
 
+// The polls come every 450 ms; a poll that comes late or early (a loaded machine, a clock
+// adjusted) decides by the time since the window was first seen: announced from 400 ms on.
+struct AnnounceRow {
+    std::chrono::milliseconds second_poll_after;
+    bool announced;
+};
+
+void PrintTo(const AnnounceRow& row, std::ostream* out)
+{
+    *out << "second poll " << row.second_poll_after.count() << " ms after the first sighting";
+}
+
+class WatcherAnnounceTime : public WatcherTest, public ::testing::WithParamInterface<AnnounceRow> { };
+
+TEST_P(WatcherAnnounceTime, AnnouncesAWindowOnceSeenForTheAnnounceTime)
+{
+    start({});
+    open(window(5));
+    poll(); // first seen
+    m_desktop->sim_clock().advance(GetParam().second_poll_after);
+    m_watcher->poll_once();
+    EXPECT_EQ(named("os-windows-changed").size(), GetParam().announced ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WatcherAnnounceTime,
+    ::testing::Values(AnnounceRow { 399ms, false }, AnnounceRow { 400ms, true }, AnnounceRow { 401ms, true }));
+
 TEST_F(WatcherTest, PayloadKeysComeInOrder)
 {
     start({});

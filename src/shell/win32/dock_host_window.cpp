@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "app/resources/app_resources.h"
 #include "os/win32/dwm_calls.h"
@@ -40,15 +41,8 @@ std::expected<void, std::string> DockHostWindow::register_class()
 
 void call_hook(const std::function<void()>& hook, const char* what) noexcept
 {
-    if (!hook)
-        return;
-    try {
-        hook();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "nimbradock: %s failed: %s\n", what, error.what());
-    } catch (...) {
-        std::fprintf(stderr, "nimbradock: %s failed\n", what);
-    }
+    if (hook)
+        session::run_guarded(std::cerr, what, hook);
 }
 
 HICON app_icon(int metric_x, int metric_y)

@@ -64,7 +64,7 @@ private:
 // shared by the process: it is never destroyed.
 HICON app_icon(int metric_x, int metric_y);
 
-// Runs a hook of the shell, reporting what it throws on standard error.
+// Runs a step of the shell's own, reporting what it throws on standard error as the session's steps are.
 void call_hook(const std::function<void()>& hook, const char* what) noexcept;
 
 } // namespace nimbradock::shell::win32

@@ -2,8 +2,7 @@
 fixture through the shell's IShellLinkW, under the prefix's two Start-menu roots; their icons
 through SHGetFileInfoW; and launch_program_at starting a copy of the fixture whose path holds a
 space, once through the command interpreter and once by opening a shortcut whose name holds an
-&, each window answered and, in a build with the tiling engine, tiled into the area below the
-dock's strip."""
+&, each window answered and tiled into the area below the dock's strip."""
 
 import base64
 import json
@@ -82,29 +81,16 @@ def window_title(hwnd):
     return None
 
 
-def has_tiling_engine():
-    """Whether this build places windows (its tiling commands have bodies): launched windows
-    are then tiled into the free area, and the scenario checks that they are."""
-    try:
-        invoke("check_tiled_windows_status", {"hwnds": []})
-    except RuntimeError as error:
-        if "not implemented" in str(error):
-            return False
-        raise
-    return True
-
-
-def check_launch(failures, what, command, title, tiled):
+def check_launch(failures, what, command, title):
     hwnd = invoke_leaving_programs("launch_program_at", {"cmd": command})
     check(failures, isinstance(hwnd, int) and hwnd > 0, f"{what}: answered {hwnd}")
     if not isinstance(hwnd, int) or hwnd <= 0:
         return
     check(failures, window_title(hwnd) == title, f"{what}: window {hwnd} is {window_title(hwnd)!r}, not {title!r}")
-    if tiled:
-        state = query_window(hwnd)
-        work = state["work"]
-        free_area = [work[0], work[1] + STRIP, work[2], work[3]]
-        check(failures, state["rect"] == free_area, f"{what}: window at {state['rect']}, expected {free_area}")
+    state = query_window(hwnd)
+    work = state["work"]
+    free_area = [work[0], work[1] + STRIP, work[2], work[3]]
+    check(failures, state["rect"] == free_area, f"{what}: window at {state['rect']}, expected {free_area}")
     invoke("close_window", {"targetHwnd": hwnd})
 
 
@@ -152,12 +138,9 @@ def main():
 
         # Launching: through the interpreter (the text begins with a quote, so it goes as it is),
         # and a catalogue shortcut whose name holds an & opened by the shell itself.
-        tiled = has_tiling_engine()
-        if not tiled:
-            print("apps: this build has no tiling engine; launched windows are not checked for placement")
         check_launch(failures, "a quoted program path with a space",
-                     f'"{APP}" "{APP_FOLDER}\\window by path.json"', "Launched by path", tiled)
-        check_launch(failures, "the shortcut Tools & Extras", path["tools"], "Launched by shortcut", tiled)
+                     f'"{APP}" "{APP_FOLDER}\\window by path.json"', "Launched by path")
+        check_launch(failures, "the shortcut Tools & Extras", path["tools"], "Launched by shortcut")
         check(failures, invoke("launch_program_at", {"cmd": "   "}) == 0, "a blank command started something")
     finally:
         for folder in ours:

@@ -73,10 +73,12 @@ def stop(process):
 
 
 def update_through_the_updater(failures, installer, target, work):
-    """The installer as a signed release, installed over `target` by the updater probe."""
+    """The installer as a signed release, installed over `target` by the updater probe, which the
+    Windows build makes with the installer: without it this part of the scenario fails."""
     probe = os.environ.get("NIMBRADOCK_UPDATER_PROBE", "")
     if not os.path.isfile(probe):
-        print("the updater's installation not tried: no updater probe (build the windows preset's updater_probe)")
+        check(failures, False, f"the updater's installation not tried: no updater probe at {probe!r} "
+                               "(build the windows preset's updater_probe)")
         return
     version = os.path.basename(installer)[len("nimbradock-setup-"):-len(".exe")]
     os.makedirs(os.path.join(work, "served"))
@@ -149,6 +151,7 @@ def main():
         update_through_the_updater(failures, installer, target, os.path.join(folder, "release"))
 
         uninstaller = os.path.join(target, UNINSTALLER)
+        check(failures, os.path.isfile(uninstaller), f"{UNINSTALLER} is gone after the installs over the first one")
         if os.path.isfile(uninstaller):
             done = wine(uninstaller, "/S")
             check(failures, done.returncode == 0, f"the silent uninstall exited {done.returncode}")
