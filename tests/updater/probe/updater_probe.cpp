@@ -55,13 +55,24 @@ public:
     void finished() override { print({ { "event", "Finished" } }); }
 };
 
+// Installs as a real install step does, from the held file and only what the check accepts, into
+// a file of the folder.
 std::expected<void, std::string> record_install(
-    const std::filesystem::path& release, const std::filesystem::path& folder)
+    os::io::HeldFile& release, os::io::ReleaseCheck& check, const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::copy_file(release, folder / "installed-release", error);
-    if (error)
-        return std::unexpected("cannot record the installed release: " + error.message());
+    std::string content;
+    auto read = release.read_all([&](std::span<const std::uint8_t> bytes) -> std::expected<void, std::string> {
+        check.update(bytes);
+        content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return {};
+    });
+    if (!read)
+        return read;
+    if (auto checked = check.finish(); !checked)
+        return checked;
+    std::ofstream out(folder / "installed-release", std::ios::binary);
+    if (!(out << content) || !out.flush())
+        return std::unexpected(std::string("cannot record the installed release"));
     return {};
 }
 
@@ -77,11 +88,11 @@ int run(const std::string& command, std::map<std::string, std::string> options)
         .stall_timeout = std::chrono::milliseconds(10'000) };
     updater::InstallRelease install;
     if (options.contains("--program")) {
-        install = [program = std::filesystem::path(options["--program"])](
-                      const std::filesystem::path& release) { return os::io::install_release(release, program); };
+        install = [program = std::filesystem::path(options["--program"])](os::io::HeldFile& release,
+                      os::io::ReleaseCheck& check) { return os::io::install_release(release, check, program); };
     } else {
-        install = [folder = std::filesystem::path(options["--installed"])](
-                      const std::filesystem::path& release) { return record_install(release, folder); };
+        install = [folder = std::filesystem::path(options["--installed"])](os::io::HeldFile& release,
+                      os::io::ReleaseCheck& check) { return record_install(release, check, folder); };
     }
     auto made = updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
     if (!made)
