@@ -84,8 +84,8 @@ std::optional<SignInMessage> serve_connection(TcpStream stream, Attempt& attempt
     if (!request)
         return std::nullopt; // incomplete head: closed without an answer
     RouteOutcome outcome = route_request(*request,
-        AttemptIdentity {
-            attempt.state, attempt.page, attempt.content_security_policy, attempt.port, &attempt.session });
+        AttemptIdentity { attempt.state, attempt.page, attempt.content_security_policy, attempt.port, &attempt.session,
+            attempt.launch_code, attempt.launch_code_fresh() });
     // The page hears its answer before the waiter can end the process.
     send_answer(stream, serialize_response(outcome.response), attempt);
     stream.close();

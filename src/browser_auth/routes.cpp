@@ -23,18 +23,20 @@ RouteOutcome refused()
 
 RouteOutcome serve_page(const RequestHead& head, const AttemptIdentity& attempt)
 {
-    const auto state = query_value(head.target, "state");
-    if (!state || !equal_in_constant_time(*state, attempt.state))
+    const auto code = query_value(head.target, "code");
+    if (!code || !equal_in_constant_time(*code, attempt.launch_code))
         return refused();
     HttpResponse response { "200 OK", "text/html; charset=utf-8", std::string(attempt.page),
         {
             { "Content-Security-Policy", std::string(attempt.content_security_policy) },
             { "X-Frame-Options", "DENY" },
         } };
-    if (attempt.session->hand_out())
-        response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
-    else if (!attempt.session->carried_by(head.cookie_values))
-        return refused(); // another browser, or another user of this machine, that read the address
+    // The code is spent by the first load; a reload of that browser carries the cookie instead.
+    if (attempt.session->carried_by(head.cookie_values))
+        return { std::move(response), std::nullopt };
+    if (!attempt.launch_code_fresh || !attempt.session->hand_out())
+        return refused(); // a late code, or another client that read the address
+    response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
     return { std::move(response), std::nullopt };
 }
 
