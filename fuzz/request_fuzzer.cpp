@@ -23,11 +23,14 @@ using nimbradock::os::io::ReceiveResult;
 
 constexpr std::string_view kState = "0123456789abcdef0123456789abcdef";
 constexpr std::string_view kSession = "fedcba9876543210fedcba9876543210";
+constexpr std::string_view kCode = "00112233445566778899aabbccddeeff";
 constexpr std::string_view kPage = "<!doctype html><title>page</title>";
 constexpr std::string_view kPolicy = "script-src 'sha256-AAAA'; object-src 'none'";
 constexpr std::uint16_t kPort = 49152;
 // Set in the first byte: the cookie was handed out before this request.
 constexpr std::uint8_t kHandedOutBit = 0x04;
+// Set in the first byte: the launch code has expired.
+constexpr std::uint8_t kCodeExpiredBit = 0x08;
 
 // Cuts the input into pieces whose sizes come from a small generator seeded by the first byte,
 // sometimes answering "would block", and ends with a close or a time-out.
@@ -87,7 +90,7 @@ std::string_view header_value(const nimbradock::net::HttpResponse& response, std
 }
 
 void check_answer(const nimbradock::net::HttpRequest& request, const nimbradock::browser_auth::RouteOutcome& outcome,
-    bool handed_out_before)
+    bool handed_out_before, bool code_expired)
 {
     const std::string bytes = nimbradock::net::serialize_response(outcome.response);
     require(bytes.starts_with("HTTP/1.1 "));
@@ -99,16 +102,17 @@ void check_answer(const nimbradock::net::HttpRequest& request, const nimbradock:
     for (const auto& [name, value] : outcome.response.headers)
         require(value.find_first_of("\r\n") == std::string::npos);
 
-    // The page goes only to a request that shows the state, with its policy, and the cookie
-    // only with the first one.
+    // The page goes only to a request that shows the launch code, with its policy, and the
+    // cookie only with the first one while the code is fresh.
     if (outcome.response.body == kPage) {
         require(outcome.response.status == 200);
-        const auto state = nimbradock::net::query_value(request.head.target, "state");
-        require(state && *state == kState);
+        const auto code = nimbradock::net::query_value(request.head.target, "code");
+        require(code && *code == kCode);
         require(header_value(outcome.response, "Content-Security-Policy") == kPolicy);
         require(header_value(outcome.response, "X-Frame-Options") == "DENY");
         const bool sets_cookie = !header_value(outcome.response, "Set-Cookie").empty();
-        require(sets_cookie == !handed_out_before);
+        require(!sets_cookie || (!handed_out_before && !code_expired));
+        require(sets_cookie || handed_out_before);
         require(sets_cookie || carries_session_cookie(request.head));
     } else {
         require(header_value(outcome.response, "Set-Cookie").empty());
@@ -148,7 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool handed_out_before = (data[0] & kHandedOutBit) != 0;
     if (handed_out_before)
         session.hand_out();
-    const nimbradock::browser_auth::AttemptIdentity attempt { kState, kPage, kPolicy, kPort, &session };
-    check_answer(*request, route_request(*request, attempt), handed_out_before);
+    const bool code_expired = (data[0] & kCodeExpiredBit) != 0;
+    const nimbradock::browser_auth::AttemptIdentity attempt { kState, kPage, kPolicy, kPort, &session, kCode,
+        !code_expired };
+    check_answer(*request, route_request(*request, attempt), handed_out_before, code_expired);
     return 0;
 }

@@ -214,7 +214,9 @@ def verify(args):
     if public[2:10] != sig[2:10]:
         raise SigningError("signed by another key")
     key = Ed25519PublicKey.from_public_bytes(public[10:42])
-    message = file_hash(args.installer) if sig[:2] == PREHASHED else open(args.installer, "rb").read()
+    if sig[:2] != PREHASHED:
+        raise SigningError("legacy signatures are not accepted; sign with the prehashed form")
+    message = file_hash(args.installer)
     try:
         key.verify(sig[10:74], message)
         key.verify(base64.b64decode(lines[3], validate=True), sig[10:74] + lines[2][len("trusted comment: "):].encode())

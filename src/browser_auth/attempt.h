@@ -16,6 +16,9 @@
 namespace nimbradock::browser_auth {
 
 inline constexpr std::chrono::seconds kAttemptLifetime { 300 };
+// The address the browser is opened on carries a one-time launch code, exchanged for the session
+// cookie by the first page load within this time (a browser that has to start first included).
+inline constexpr std::chrono::seconds kLaunchCodeLifetime { 60 };
 inline constexpr std::chrono::milliseconds kAcceptPoll { 30 };
 inline constexpr std::chrono::milliseconds kResultPoll { 120 };
 // A connection has kHeadDeadline from its acceptance for its whole head and kRequestDeadline for
@@ -56,6 +59,7 @@ struct Attempt {
     std::string page;
     std::string content_security_policy; // sent with the page
     std::string state;
+    std::string launch_code;
     SessionCookie session;
     std::uint16_t port = 0;
     std::shared_ptr<ResultChannel> channel = ResultChannel::create();
@@ -69,6 +73,7 @@ struct Attempt {
 
     bool should_end() const noexcept { return stop.load() || cancel->load(); }
     bool lifetime_over() const noexcept { return clock->now() - started >= kAttemptLifetime; }
+    bool launch_code_fresh() const noexcept { return clock->now() - started < kLaunchCodeLifetime; }
 };
 
 } // namespace nimbradock::browser_auth

@@ -23,9 +23,12 @@ std::string fixed_words_and(std::string_view words, std::string_view error)
     return std::string(words).append(error);
 }
 
-std::string sign_in_address(std::uint16_t port, std::string_view state)
+// The address goes on the opener's command line, and often the browser's, which every user of
+// the machine can read: it holds the one-time launch code, never the state or the cookie.
+std::string sign_in_address(std::uint16_t port, std::string_view launch_code)
 {
-    return "http://" + std::string(kLoopbackHostName) + ":" + std::to_string(port) + "/?state=" + std::string(state);
+    return "http://" + std::string(kLoopbackHostName) + ":" + std::to_string(port)
+        + "/?code=" + std::string(launch_code);
 }
 
 } // namespace
@@ -119,12 +122,16 @@ std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(
     auto session = make_state_value();
     if (!session)
         return std::unexpected(fixed_words_and(kProcessFailure, session.error()));
+    auto launch_code = make_state_value();
+    if (!launch_code)
+        return std::unexpected(fixed_words_and(kProcessFailure, launch_code.error()));
 
     auto attempt = std::make_shared<Attempt>(std::move(*session));
     SignInPage page = build_sign_in_page(config, *state, m_options.sdk_script);
     attempt->page = std::move(page.html);
     attempt->content_security_policy = std::move(page.content_security_policy);
     attempt->state = *state;
+    attempt->launch_code = *launch_code;
     attempt->port = *port;
     attempt->clock = m_options.clock;
     attempt->started = m_options.clock->now();
@@ -136,7 +143,7 @@ std::expected<nlohmann::ordered_json, std::string> BrowserSignIn::start(
 
     start_servers(attempt, std::move(*ipv4), ipv6 ? std::move(*ipv6) : TcpListener());
 
-    if (auto opened = opener.open(sign_in_address(*port, *state)); !opened) {
+    if (auto opened = opener.open(sign_in_address(*port, *launch_code)); !opened) {
         attempt->stop = true;
         own_cancel->store(true);
         return std::unexpected(fixed_words_and("Không mở được trình duyệt mặc định: ", opened.error()));

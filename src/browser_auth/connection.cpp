@@ -26,8 +26,8 @@ std::optional<SignInMessage> serve_connection(net::ArrivedRequest request, Attem
     const std::size_t length = net::content_length(*head, kRequestBodyLimit);
     std::string body = net::read_body(source, std::move(request.received.rest), length);
     RouteOutcome outcome = route_request(net::HttpRequest { std::move(*head), std::move(body) },
-        AttemptIdentity {
-            attempt.state, attempt.page, attempt.content_security_policy, attempt.port, &attempt.session });
+        AttemptIdentity { attempt.state, attempt.page, attempt.content_security_policy, attempt.port, &attempt.session,
+            attempt.launch_code, attempt.launch_code_fresh() });
     // The page hears its answer before the waiter can end the process.
     net::send_within(request.stream, net::serialize_response(outcome.response),
         patience_until(attempt, attempt.clock->now() + kAnswerDeadline));

@@ -30,8 +30,8 @@ RouteOutcome refused()
 
 RouteOutcome serve_page(const RequestHead& head, const AttemptIdentity& attempt)
 {
-    const auto state = net::query_value(head.target, "state");
-    if (!state || !equal_in_constant_time(*state, attempt.state))
+    const auto code = net::query_value(head.target, "code");
+    if (!code || !equal_in_constant_time(*code, attempt.launch_code))
         return refused();
     HttpResponse response { .status = 200,
         .content_type = "text/html; charset=utf-8",
@@ -41,10 +41,12 @@ RouteOutcome serve_page(const RequestHead& head, const AttemptIdentity& attempt)
             { "X-Frame-Options", "DENY" },
         },
         .with_body = true };
-    if (attempt.session->hand_out())
-        response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
-    else if (!attempt.session->carried_by(head.values("cookie")))
-        return refused(); // another browser, or another user of this machine, that read the address
+    // The code is spent by the first load; a reload of that browser carries the cookie instead.
+    if (attempt.session->carried_by(head.values("cookie")))
+        return { std::move(response), std::nullopt };
+    if (!attempt.launch_code_fresh || !attempt.session->hand_out())
+        return refused(); // a late code, or another client that read the address
+    response.headers.emplace_back("Set-Cookie", attempt.session->set_cookie_header());
     return { std::move(response), std::nullopt };
 }
 

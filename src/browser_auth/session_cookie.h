@@ -1,8 +1,10 @@
 #pragma once
-// The attempt's second secret. The state travels in the address the browser is sent to, where
-// other programs of the machine may read it; the first page load that shows the state gets
-// this value as an HttpOnly, SameSite=Strict cookie of the loopback origin, and only requests
-// that carry it back may answer for the attempt.
+// The attempt's session. The address the browser is sent to travels on a command line (the
+// opener's, the browser's), where every user of the machine may read it, so it carries only a
+// one-time launch code; the first page load that shows the code, while it is fresh, gets this
+// value as an HttpOnly, SameSite=Strict cookie of the loopback origin, together with the page and
+// the state in it. Only requests that carry the cookie back, and the state in their body, may
+// answer for the attempt; the code is spent.
 
 #include <atomic>
 #include <string>

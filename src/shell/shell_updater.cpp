@@ -117,8 +117,9 @@ std::expected<updater::Updater, std::string> make_build_updater()
         .platform = updater::kReleasePlatform,
         .download_folder = std::move(downloads),
         .download_suffix = std::string(os::io::kReleaseFileSuffix) };
-    auto install = [program = *program](
-                       const std::filesystem::path& release) { return os::io::install_release(release, program); };
+    auto install = [program = *program](os::io::HeldFile& release, os::io::ReleaseCheck& check) {
+        return os::io::install_release(release, check, program);
+    };
     return updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
 }
 

@@ -70,6 +70,8 @@ Blake2b512Digest Blake2b512::digest()
 bool ed25519_verify(
     const Ed25519PublicKey& key, std::span<const std::uint8_t> message, const Ed25519Signature& signature)
 {
+    if (message.size() > kMaxEd25519MessageBytes)
+        return false;
     initialise_gcrypt();
     Sexp public_key
         = build("(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))", key.data(), static_cast<int>(key.size()));

@@ -3,6 +3,7 @@
 // verification.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,7 +30,12 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// libgcrypt takes the message inside one of its expressions, which end the process ("this is a bug")
+// when a value nears 64 KiB; a longer message is never passed to it.
+inline constexpr std::size_t kMaxEd25519MessageBytes = 32 * 1024;
+
 // Whether `signature` is the Ed25519 signature of `message` by `key` (RFC 8032, pure Ed25519).
+// A message over kMaxEd25519MessageBytes does not verify.
 bool ed25519_verify(
     const Ed25519PublicKey& key, std::span<const std::uint8_t> message, const Ed25519Signature& signature);
 

@@ -84,17 +84,19 @@ std::expected<FileSignature, std::string> parse_signature_file(std::string_view 
     auto signature = decode(lines[1], kSignatureBytes, "the signature line");
     if (!signature)
         return std::unexpected(signature.error());
-    FileSignature parsed;
     const std::string_view algorithm(reinterpret_cast<const char*>(signature->data()), 2);
-    if (algorithm == "ED")
-        parsed.content = SignedContent::FileHash;
-    else if (algorithm == "Ed")
-        parsed.content = SignedContent::File;
-    else
+    if (algorithm == "Ed")
+        return std::unexpected(std::string("legacy signatures are not accepted; sign with the prehashed form"));
+    if (algorithm != "ED")
         return std::unexpected(std::string("the signature is not an Ed25519 signature"));
+    const std::string_view trusted_comment = lines[2].substr(kTrustedPrefix.size());
+    if (trusted_comment.size() > kMaxTrustedCommentBytes)
+        return std::unexpected(
+            "the trusted comment is longer than " + std::to_string(kMaxTrustedCommentBytes) + " bytes");
+    FileSignature parsed;
     parsed.key_id = take<8>(*signature, 2);
     parsed.signature = take<64>(*signature, 10);
-    parsed.trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));
+    parsed.trusted_comment = std::string(trusted_comment);
     auto comment_signature = decode(lines[3], 64, "the trusted comment's signature line");
     if (!comment_signature)
         return std::unexpected(comment_signature.error());

@@ -1,5 +1,8 @@
 #include "updater/updater.h"
 
+#include <optional>
+#include <span>
+
 #include "os/io/secure_random.h"
 #include "updater/release_download.h"
 #include "updater/release_signature.h"
@@ -31,6 +34,56 @@ std::string transfer_error(std::string_view what, const os::io::HttpsFailure& fa
     }
     return std::string(what) + " failed: " + failure.text;
 }
+
+// The checks of a release over the bytes the install step reads: the signature, then what its
+// trusted comment names. Remembers its verdict, so a refusal is told apart from a failed install.
+class InstallCheck final : public os::io::ReleaseCheck {
+public:
+    InstallCheck(const FileSignature& signature, const PublicKey& key, std::string version, std::string platform)
+        : m_verifier(signature, key)
+        , m_comment(signature.trusted_comment)
+        , m_version(std::move(version))
+        , m_platform(std::move(platform))
+    {
+    }
+
+    void update(std::span<const std::uint8_t> bytes) override { m_verifier.update(bytes); }
+
+    std::expected<void, std::string> finish() override
+    {
+        if (!m_verdict)
+            m_verdict = judge();
+        return *m_verdict;
+    }
+
+    // Nothing until finish() has been called.
+    const std::optional<std::expected<void, std::string>>& verdict() const { return m_verdict; }
+
+private:
+    std::expected<void, std::string> judge()
+    {
+        if (auto verified = m_verifier.finish(); !verified)
+            return verified;
+        // The manifest is not signed; the trusted comment is. Version and platform are taken from
+        // there, so a manifest cannot pass an older or another platform's signed release off as
+        // this one.
+        const auto version = trusted_comment_field(m_comment, "version");
+        const auto platform = trusted_comment_field(m_comment, "platform");
+        if (!version || !platform)
+            return std::unexpected(std::string("the signature does not name the release's version and platform"));
+        if (*version != m_version)
+            return std::unexpected("the signature is for version " + *version + ", not " + m_version);
+        if (*platform != m_platform)
+            return std::unexpected("the signature is for " + *platform + ", not " + m_platform);
+        return {};
+    }
+
+    ReleaseVerifier m_verifier;
+    std::string m_comment;
+    std::string m_version;
+    std::string m_platform;
+    std::optional<std::expected<void, std::string>> m_verdict;
+};
 
 } // namespace
 
@@ -82,7 +135,7 @@ std::expected<std::optional<AvailableRelease>, std::string> Updater::check(
         .file = file->second };
 }
 
-std::expected<std::filesystem::path, std::string> Updater::download(
+std::expected<os::io::HeldFile, std::string> Updater::download(
     const AvailableRelease& release, DownloadObserver& observer, std::stop_token stop) const
 {
     auto name = os::io::secure_random_hex(8);
@@ -94,13 +147,16 @@ std::expected<std::filesystem::path, std::string> Updater::download(
     if (!file)
         return std::unexpected(file.error());
     auto written = receive(release, *file, observer, std::move(stop));
-    file = std::unexpected(std::string()); // closed before it is removed or used
-    if (!written) {
+    std::expected<os::io::HeldFile, std::string> held
+        = written ? file->finish_for_reading() : std::unexpected(written.error());
+    if (!held) {
+        file = std::unexpected(std::string()); // closed before it is removed
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        return std::unexpected(written.error());
+        return std::unexpected(held.error());
     }
-    return path;
+    observer.finished();
+    return held;
 }
 
 std::expected<void, std::string> Updater::receive(
@@ -118,31 +174,6 @@ std::expected<void, std::string> Updater::receive(
     if (receiver.received() < release.file.size)
         return std::unexpected("the download was cut short: " + std::to_string(receiver.received()) + " of "
             + std::to_string(release.file.size) + " bytes");
-    if (auto finished = file.finish(); !finished)
-        return std::unexpected(finished.error());
-    observer.finished();
-    return {};
-}
-
-std::expected<void, std::string> Updater::verify(
-    const AvailableRelease& release, const std::filesystem::path& file) const
-{
-    auto signature = parse_signature_file(release.file.signature);
-    if (!signature)
-        return std::unexpected(signature.error());
-    if (auto verified = verify_release_file(file, *signature, m_key); !verified)
-        return std::unexpected(verified.error());
-    // The manifest is not signed; the trusted comment is. Version and platform are taken from
-    // there, so a manifest cannot pass an older or another platform's signed release off as this
-    // one.
-    const auto version = trusted_comment_field(signature->trusted_comment, "version");
-    const auto platform = trusted_comment_field(signature->trusted_comment, "platform");
-    if (!version || !platform)
-        return std::unexpected(std::string("the signature does not name the release's version and platform"));
-    if (*version != release.version)
-        return std::unexpected("the signature is for version " + *version + ", not " + release.version);
-    if (*platform != m_settings.platform)
-        return std::unexpected("the signature is for " + *platform + ", not " + m_settings.platform);
     return {};
 }
 
@@ -166,16 +197,16 @@ std::expected<void, std::string> Updater::download_and_install(
     auto file = download(release, observer, std::move(stop));
     if (!file)
         return std::unexpected(refused + file.error());
-    auto verified = verify(release, *file);
-    std::expected<void, std::string> installed;
-    if (verified)
-        installed = m_install(*file);
-    std::error_code ignored;
-    std::filesystem::remove(*file, ignored);
-    if (!verified)
-        return std::unexpected(refused + verified.error());
+    InstallCheck check(*signature, m_key, release.version, m_settings.platform);
+    auto installed = m_install(*file, check);
+    file->discard();
+    if (check.verdict() && !*check.verdict())
+        return std::unexpected(refused + check.verdict()->error());
     if (!installed)
         return std::unexpected("release " + release.version + " could not be installed: " + installed.error());
+    if (!check.verdict())
+        return std::unexpected(
+            "release " + release.version + " could not be installed: the install step did not check the release");
     return {};
 }
 

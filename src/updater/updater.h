@@ -1,8 +1,8 @@
 #pragma once
 // The self-update: asks the release endpoint for the newest release, offers it when it is newer
 // than the running program, downloads it to a file of its own with progress, and installs it only
-// once its signature verifies against the key fixed at build time. A release that fails any check
-// is refused with an error that says why, and nothing is installed.
+// when its signature verifies against the key fixed at build time, over the very bytes installed. A release that fails
+// any check is refused with an error that says why, and nothing is installed.
 
 #include <chrono>
 #include <cstdint>
@@ -51,8 +51,11 @@ public:
 
 using HttpsGet = std::function<std::expected<void, os::io::HttpsFailure>(
     const os::io::HttpsRequest&, os::io::HttpsReceiver&, std::stop_token)>;
-// Installs a release file whose signature has been verified.
-using InstallRelease = std::function<std::expected<void, std::string>(const std::filesystem::path&)>;
+// Installs a downloaded release: reads it through the held file only, feeds every byte it installs
+// to the check, and installs those bytes only when the check's finish() accepts them (see
+// os::io::install_release).
+using InstallRelease
+    = std::function<std::expected<void, std::string>(os::io::HeldFile& release, os::io::ReleaseCheck& check)>;
 
 class Updater {
 public:
@@ -74,11 +77,10 @@ public:
 private:
     Updater(UpdaterSettings settings, PublicKey key, SemanticVersion running, HttpsGet get, InstallRelease install);
 
-    std::expected<std::filesystem::path, std::string> download(
+    std::expected<os::io::HeldFile, std::string> download(
         const AvailableRelease& release, DownloadObserver& observer, std::stop_token stop) const;
     std::expected<void, std::string> receive(
         const AvailableRelease& release, os::io::NewFile& file, DownloadObserver& observer, std::stop_token stop) const;
-    std::expected<void, std::string> verify(const AvailableRelease& release, const std::filesystem::path& file) const;
 
     UpdaterSettings m_settings;
     PublicKey m_key;

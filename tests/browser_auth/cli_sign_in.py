@@ -1,8 +1,10 @@
 """The browser sign-in from a terminal: `nimbradock invoke start_browser_google_auth` opens the
 sign-in address through the desktop's opener (here a stand-in browser named by $BROWSER that
-only writes the address down), and this script plays the browser: it loads the page (checking
-that its policy allows exactly the page's inline scripts, by their SHA-256), sees requests
-without the state, the cookie, the right origin or a JSON type refused, posts the tokens back,
+only writes the address, its command line and its environment down), and this script plays the
+browser: it loads the page (checking that its policy allows exactly the page's inline scripts, by
+their SHA-256, and that neither the state nor the cookie it came with was on the opener's command
+line or in its environment), sees requests without the launch code, the cookie, the right origin
+or a JSON type refused, posts the tokens back,
 and checks what the command prints, all while clients drip bytes at both listeners. A second
 run is cancelled from the page.
 
@@ -57,7 +59,9 @@ class SignInRun:
         self.address_file = os.path.join(work, "opened-address")
         browser = os.path.join(work, "browser.sh")
         with open(browser, "w") as script:
-            script.write('#!/bin/sh\nprintf "%s\\n" "$1" >> "$NIMBRADOCK_TEST_ADDRESS_FILE"\n')
+            script.write('#!/bin/sh\nenv > "$NIMBRADOCK_TEST_ADDRESS_FILE.environment"\n'
+                         'cat /proc/$PPID/cmdline > "$NIMBRADOCK_TEST_ADDRESS_FILE.opener" 2>/dev/null\n'
+                         'printf "%s\\n" "$@" >> "$NIMBRADOCK_TEST_ADDRESS_FILE"\n')
         os.chmod(browser, 0o755)
         empty = os.path.join(work, "empty")
         os.makedirs(empty, exist_ok=True)
@@ -73,10 +77,11 @@ class SignInRun:
             env.pop(variable, None)
         args = json.dumps({"config": CONFIG}, separators=(",", ":"))
         self.cookie = None  # once the page is loaded, "nimbradock_sign_in=..."
+        self.state = None  # once the page is loaded, the state it carries
         self.process = subprocess.Popen(
             program + ["start_browser_google_auth", args],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-        self.port, self.state = self._wait_for_address()
+        self.port, self.code = self._wait_for_address()
 
     def _wait_for_address(self):
         deadline = time.monotonic() + OPEN_TIMEOUT_S
@@ -84,7 +89,7 @@ class SignInRun:
             if os.path.exists(self.address_file):
                 with open(self.address_file) as opened:
                     address = opened.readline().strip()
-                match = re.fullmatch(r"http://localhost:(\d+)/\?state=([0-9a-f]{32})", address)
+                match = re.fullmatch(r"http://localhost:(\d+)/\?code=([0-9a-f]{32})", address)
                 expect(match, f"unexpected sign-in address {address!r}")
                 return int(match.group(1)), match.group(2)
             if self.process.poll() is not None:
@@ -112,15 +117,30 @@ class SignInRun:
         return result
 
     def load_page(self):
-        """Loads the page as the browser does and keeps the cookie that comes with it."""
-        status, headers, page = self.request("GET", f"/?state={self.state}")
+        """Loads the page as the browser does and keeps the state in it and the cookie that comes
+        with it."""
+        status, headers, page = self.request("GET", f"/?code={self.code}")
         expect(status == 200 and headers["Content-Type"] == "text/html; charset=utf-8",
                f"page answered {status} {headers['Content-Type']}")
         cookie = headers["Set-Cookie"] or ""
         expect(re.fullmatch(r"nimbradock_sign_in=[0-9a-f]{32}; Path=/; Max-Age=300; HttpOnly; SameSite=Strict",
                             cookie), f"the page came with the cookie {cookie!r}")
         self.cookie = cookie.split(";")[0]
+        state = re.search(r'data-state="([0-9a-f]{32})"', page)
+        expect(state, "the page does not carry a state")
+        self.state = state.group(1)
         return headers, page
+
+    def opener_texts(self):
+        """What every user of the machine could read: the command lines of the opener and of the
+        browser it started, and the browser's environment."""
+        texts = {}
+        for name, suffix in (("browser command line", ""), ("opener command line", ".opener"),
+                             ("browser environment", ".environment")):
+            if os.path.exists(self.address_file + suffix):
+                with open(self.address_file + suffix, "rb") as f:
+                    texts[name] = f.read().decode(errors="replace")
+        return texts
 
     def finish(self):
         try:
@@ -221,8 +241,13 @@ def signs_in(program, work):
     drippers = start_drippers(run.port, last_step)
 
     status, _, body = run.request("GET", "/")
-    expect((status, body) == (403, '{"ok":false}'), f"the page without the state got {status} {body}")
+    expect((status, body) == (403, '{"ok":false}'), f"the page without the launch code got {status} {body}")
     headers, page = run.load_page()
+    texts = run.opener_texts()
+    expect("browser command line" in texts and "browser environment" in texts, f"the opener left {sorted(texts)}")
+    for name, text in texts.items():
+        expect(run.state not in text, f"the state is in the {name}")
+        expect(run.cookie.split("=", 1)[1] not in text, f"the cookie is in the {name}")
     check_policy(headers, page)
     expect('id="loginBtn"' in page and "Tiếp tục với Google" in page, "the page has no sign-in button")
     expect("var nimbradockAuthSdk=" in page, "the identity SDK is not inlined in the page")
@@ -232,7 +257,8 @@ def signs_in(program, work):
 
     token = {"state": run.state, "idToken": "id"}
     refused = [
-        ("the page in a second browser", ("GET", f"/?state={run.state}"), {"with_cookie": False}, 403, '{"ok":false}'),
+        ("the page in a second browser", ("GET", f"/?code={run.code}"), {"with_cookie": False}, 403, '{"ok":false}'),
+        ("the page by its state", ("GET", f"/?state={run.state}"), {"with_cookie": False}, 403, '{"ok":false}'),
         ("a callback without the cookie", ("POST", "/callback", token), {"with_cookie": False}, 403, '{"ok":false}'),
         ("a foreign Host", ("POST", "/callback", token), {"host": f"rebound.example:{run.port}"}, 403, '{"ok":false}'),
         ("a foreign Origin", ("POST", "/callback", token), {"headers": {"Origin": "https://evil.example"}}, 403,

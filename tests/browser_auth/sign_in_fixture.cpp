@@ -37,11 +37,11 @@ namespace {
 
 OpenedPage parse_url(const std::string& url)
 {
-    static const std::regex kAddress(R"(^http://localhost:(\d+)/\?state=([0-9a-f]{32})$)");
+    static const std::regex kAddress(R"(^http://localhost:(\d+)/\?code=([0-9a-f]{32})$)");
     std::smatch match;
     if (!std::regex_match(url, match, kAddress))
         return {};
-    return { static_cast<std::uint16_t>(std::stoi(match[1].str())), match[2].str(), {} };
+    return { static_cast<std::uint16_t>(std::stoi(match[1].str())), match[2].str(), {}, {} };
 }
 
 } // namespace
@@ -62,6 +62,8 @@ void SignInServerTest::load_page(OpenedPage& page)
     const auto answer = http_exchange(page.port, request("GET", page.address_target(), page.port));
     const ParsedAnswer parsed = parse_answer(answer.value_or(""));
     ASSERT_EQ(parsed.status_line, "HTTP/1.1 200 OK");
+    page.state = state_in_page(parsed.body);
+    ASSERT_EQ(page.state.size(), 32u) << "the page carries no state";
     const std::string set_cookie = parsed.header("Set-Cookie");
     page.cookie = set_cookie.substr(0, set_cookie.find(';'));
     ASSERT_TRUE(page.cookie.starts_with("nimbradock_sign_in=")) << set_cookie;
@@ -106,6 +108,13 @@ std::string SignInServerTest::error_of(const std::shared_future<SignInOutcome>& 
 {
     const SignInOutcome result = outcome_of(outcome);
     return result ? "(succeeded: " + result->dump() + ")" : result.error();
+}
+
+std::string SignInServerTest::state_in_page(const std::string& html)
+{
+    static const std::regex kState(R"re(data-state="([^"]*)")re");
+    std::smatch match;
+    return std::regex_search(html, match, kState) ? match[1].str() : std::string();
 }
 
 std::string SignInServerTest::callback_body(const std::string& state, std::string_view tokens)

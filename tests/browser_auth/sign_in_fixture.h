@@ -51,13 +51,15 @@ private:
     std::vector<std::string> m_urls;
 };
 
-// What the browser is sent to, and once it has loaded the page, the cookie it got with it.
+// What the browser is sent to (the port and the one-time launch code), and once it has loaded the
+// page, the state in the page and the cookie it came with.
 struct OpenedPage {
     std::uint16_t port = 0;
+    std::string code;
     std::string state;
     std::string cookie; // "nimbradock_sign_in=..."
 
-    std::string address_target() const { return "/?state=" + state; }
+    std::string address_target() const { return "/?code=" + code; }
     std::string cookie_line() const { return "Cookie: " + cookie + "\r\n"; }
 };
 
@@ -69,9 +71,9 @@ struct RunningAttempt {
 class SignInServerTest : public ::testing::Test {
 protected:
     // Starts an attempt on its own thread and waits until the browser would have been opened.
-    // The page's address tells the port and the state.
+    // The page's address tells the port and the launch code.
     RunningAttempt start_attempt();
-    // Loads the page as the browser does and keeps the cookie it came with.
+    // Loads the page as the browser does and keeps the state in it and the cookie it came with.
     void load_page(OpenedPage& page);
     // Serves the page from a bigger SDK than the default one.
     void use_sdk_script(std::string script);
@@ -85,6 +87,8 @@ protected:
     // The error text of an attempt, or a note that it succeeded.
     static std::string error_of(const std::shared_future<SignInOutcome>& outcome);
     static std::string callback_body(const std::string& state, std::string_view tokens);
+    // The state the page carries (its body's data-state), or nothing.
+    static std::string state_in_page(const std::string& html);
     // True once nothing listens on the port any more.
     static bool listener_gone(std::uint16_t port);
 

@@ -40,7 +40,7 @@ TEST_F(SignInServerTest, AnswersExactBytes)
     cancel_from_the_dock(outcome);
 }
 
-// The first load of the page with the attempt's state hands out the cookie, with the page's
+// The first load of the page with the attempt's launch code hands out the cookie, with the page's
 // policy; the page names nothing else that could run.
 TEST_F(SignInServerTest, PageComesWithItsPolicyAndTheCookieOnce)
 {
@@ -58,7 +58,11 @@ TEST_F(SignInServerTest, PageComesWithItsPolicyAndTheCookieOnce)
     EXPECT_TRUE(std::regex_match(
         set_cookie, std::regex("nimbradock_sign_in=[0-9a-f]{32}; Path=/; Max-Age=300; HttpOnly; SameSite=Strict")))
         << set_cookie;
+    page.state = state_in_page(first.body);
+    ASSERT_EQ(page.state.size(), 32u);
     EXPECT_EQ(set_cookie.find(page.state), std::string::npos) << "the cookie is a second secret, not the state";
+    EXPECT_EQ(set_cookie.find(page.code), std::string::npos) << "the cookie is not the launch code";
+    EXPECT_NE(page.state, page.code) << "the state is not the launch code";
 
     page.cookie = set_cookie.substr(0, set_cookie.find(';'));
     const auto reload = parse_answer(
@@ -94,16 +98,18 @@ TEST_F(SignInServerTest, RequestsThatLeaveTheAttemptRunning)
     const Case cases[] = {
         { "the page again with the cookie", request("GET", page.address_target() + "&x=1", page.port, {}, cookie),
             "HTTP/1.1 200 OK", "text/html; charset=utf-8", "" },
-        { "index.html with the state and the cookie",
-            request("GET", "/index.html?state=" + page.state, page.port, {}, cookie), "HTTP/1.1 200 OK",
+        { "index.html with the code and the cookie",
+            request("GET", "/index.html?code=" + page.code, page.port, {}, cookie), "HTTP/1.1 200 OK",
             "text/html; charset=utf-8", "" },
-        { "the page without a state", request("GET", "/", page.port, {}, cookie), "HTTP/1.1 403 Forbidden",
+        { "the page without a code", request("GET", "/", page.port, {}, cookie), "HTTP/1.1 403 Forbidden",
             "application/json", std::string(kRefused) },
-        { "the page with a wrong state", request("GET", "/?state=" + wrong_state, page.port, {}, cookie),
+        { "the page with a wrong code", request("GET", "/?code=" + wrong_state, page.port, {}, cookie),
             "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
-        { "the page with the state under another name", request("GET", "/?x=" + page.state, page.port, {}, cookie),
+        { "the page with the code under another name", request("GET", "/?x=" + page.code, page.port, {}, cookie),
             "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
-        { "the page with a longer state", request("GET", page.address_target() + "0", page.port, {}, cookie),
+        { "the page with a longer code", request("GET", page.address_target() + "0", page.port, {}, cookie),
+            "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
+        { "the page with the state for a code", request("GET", "/?state=" + page.state, page.port, {}, cookie),
             "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
         { "the page in another browser that read the address", request("GET", page.address_target(), page.port),
             "HTTP/1.1 403 Forbidden", "application/json", std::string(kRefused) },
@@ -249,7 +255,7 @@ TEST_F(SignInServerTest, ASecondStartCancelsTheFirstAndStaysCancellable)
     RunningAttempt first = start_attempt();
     RunningAttempt second = start_attempt();
     EXPECT_EQ(error_of(first.outcome), "cancelled");
-    EXPECT_NE(first.page.state, second.page.state);
+    EXPECT_NE(first.page.code, second.page.code);
 
     const auto answer = http_exchange(second.page.port, request("GET", second.page.address_target(), second.page.port));
     EXPECT_EQ(parse_answer(answer.value_or("")).status_line, "HTTP/1.1 200 OK");
@@ -284,6 +290,37 @@ TEST_F(SignInServerTest, PageIsServedOnIpv6LoopbackToo)
     ASSERT_TRUE(answer);
     EXPECT_EQ(parse_answer(*answer).status_line, "HTTP/1.1 200 OK");
     cancel_from_the_dock(outcome);
+}
+
+// The launch code opens the page once, and only while it is fresh: whoever reads the address later
+// gets nothing, and a late first load gets no cookie either. The attempt goes on.
+TEST_F(SignInServerTest, TheLaunchCodeIsOneTimeAndShortLived)
+{
+    struct Case {
+        const char* name;
+        bool loaded_before; // the browser already exchanged the code
+        std::chrono::seconds later;
+        const char* status_line;
+    };
+    const Case cases[] = {
+        { "the first load", false, 0s, "HTTP/1.1 200 OK" },
+        { "the first load just before the code expires", false, kLaunchCodeLifetime - 2s, "HTTP/1.1 200 OK" },
+        { "the first load after the code expired", false, kLaunchCodeLifetime + 1s, "HTTP/1.1 403 Forbidden" },
+        { "a second client once the code is spent", true, 0s, "HTTP/1.1 403 Forbidden" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [page, outcome] = start_attempt(); // its lifetimes count from now on the shifted clock
+        if (c.loaded_before)
+            load_page(page);
+        m_clock->advance(c.later);
+        const auto answer
+            = parse_answer(http_exchange(page.port, request("GET", page.address_target(), page.port)).value_or(""));
+        EXPECT_EQ(answer.status_line, c.status_line);
+        EXPECT_EQ(answer.header("Set-Cookie").empty(), std::string_view(c.status_line) != "HTTP/1.1 200 OK");
+        EXPECT_EQ(outcome.wait_for(0ms), std::future_status::timeout) << "the attempt ended";
+        cancel_from_the_dock(outcome);
+    }
 }
 
 TEST_F(SignInServerTest, TimeLimitEndsTheAttemptWithItsOwnText)

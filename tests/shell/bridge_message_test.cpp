@@ -67,9 +67,9 @@ TEST(BridgeMessage, NestingIsCappedAtParseTimeAndTheMessageStillAnswerable)
         auto message = parse_bridge_message(nested_message(c.arrays));
         ASSERT_TRUE(message) << c.arrays << ": " << message.error();
         EXPECT_EQ(message->id, Json(9)) << c.arrays;
-        EXPECT_EQ(message->refused.has_value(), c.refused) << c.arrays;
-        if (c.refused)
-            EXPECT_EQ(*message->refused, "the message nests deeper than 64 levels");
+        const std::optional<std::string> refusal
+            = c.refused ? std::optional<std::string>("the message nests deeper than 64 levels") : std::nullopt;
+        EXPECT_EQ(message->refused, refusal) << c.arrays;
     }
     const std::string deep_envelope
         = R"({"key": "k", "message": "x", "extra": )" + std::string(48000, '[') + std::string(48000, ']') + "}";

@@ -53,7 +53,11 @@ public:
                                                      .running_version = "0.1.4",
                                                      .platform = kPlatform,
                                                      .download_folder = m_folder },
-                m_server.transport(), [this](const std::filesystem::path&) -> std::expected<void, std::string> {
+                m_server.transport(),
+                [this](os::io::HeldFile& release, os::io::ReleaseCheck& check) -> std::expected<void, std::string> {
+                    auto content = updater::testing::read_checked(release, check);
+                    if (!content)
+                        return std::unexpected(content.error());
                     ++m_installs;
                     return {};
                 });

@@ -32,4 +32,19 @@ HttpsGet FakeServer::transport()
     };
 }
 
+std::expected<std::string, std::string> read_checked(os::io::HeldFile& release, os::io::ReleaseCheck& check)
+{
+    std::string content;
+    auto read = release.read_all([&](std::span<const std::uint8_t> bytes) -> std::expected<void, std::string> {
+        check.update(bytes);
+        content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return {};
+    });
+    if (!read)
+        return std::unexpected(read.error());
+    if (auto checked = check.finish(); !checked)
+        return std::unexpected(checked.error());
+    return content;
+}
+
 } // namespace nimbradock::updater::testing

@@ -2,6 +2,7 @@
 // An in-memory HTTPS server for the updater's tests: answers by address, delivered to the
 // receiver the way the platform's transfer does.
 
+#include <expected>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,5 +29,9 @@ public:
 
     HttpsGet transport();
 };
+
+// What an install step that installs nothing but keeps the bytes does: reads the held release,
+// feeding every byte to the check, and answers the bytes when the check accepts them.
+std::expected<std::string, std::string> read_checked(os::io::HeldFile& release, os::io::ReleaseCheck& check);
 
 } // namespace nimbradock::updater::testing

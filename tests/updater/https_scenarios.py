@@ -1,6 +1,6 @@
 """The updater against a real HTTPS server on loopback with its own certificate authority: a good
 release is verified and handed to the install step; a flipped byte, a truncated download, a
-signature by another key, an older release, a manifest that is not JSON, a server that stalls
+signature by another key, a signature of the legacy form (real or forged), an older release, a manifest that is not JSON, a server that stalls
 past the time-out, and a server whose certificate is not trusted are each refused with their
 error, and nothing is installed.
 
@@ -9,6 +9,7 @@ scenario with the Windows probe (the authority is added to the user's root store
 
 Usage: https_scenarios.py PROBE        exit 0 when every case holds, 1 otherwise"""
 
+import base64
 import json
 import os
 import shutil
@@ -65,6 +66,14 @@ class Releases:
             with open(release, "wb") as f:
                 f.write(served)
 
+    def sign_with(self, case, signature):
+        manifest = os.path.join(self.root, case, "updates", "latest.json")
+        with open(manifest, encoding="utf-8") as f:
+            text = json.load(f)
+        text["platforms"][self.platform]["signature"] = signature
+        with open(manifest, "w", encoding="utf-8") as f:
+            json.dump(text, f)
+
     def set_port(self, port):
         self.port = port
         for case in os.listdir(self.root):
@@ -74,6 +83,21 @@ class Releases:
                     text = f.read()
                 with open(manifest, "w", encoding="utf-8") as f:
                     f.write(text.replace("{port}", str(port)))
+
+
+def legacy_signature(secret_path, content, version, platform, forged=False):
+    """A signature file of the legacy form: Ed25519 over the whole file rather than its hash, made
+    with the secret key of `secret_path` (an unencrypted one), or 64 bytes of nothing carrying its
+    key id when `forged`."""
+    from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
+    with open(secret_path, encoding="utf-8") as f:
+        body = base64.b64decode(f.read().splitlines()[1])[54:]
+    key_id, private = body[:8], Ed25519PrivateKey.from_private_bytes(body[8:40])
+    signature = bytes(64) if forged else private.sign(content)
+    trusted = f"timestamp:1700000000\tfile:release.bin\tversion:{version}\tplatform:{platform}"
+    comment_signature = private.sign(signature + trusted.encode())
+    return (f"untrusted comment: legacy\n{base64.b64encode(b'Ed' + key_id + signature).decode()}\n"
+            f"trusted comment: {trusted}\n{base64.b64encode(comment_signature).decode()}\n")
 
 
 def start_server(root, ca_file):
@@ -127,6 +151,11 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, dist
         releases.publish("short", secret, served=content[:200_000])
         releases.publish("other-key", other_secret)
         releases.publish("older", secret, version="0.1.0")
+        # The legacy form over a release far over 64 KiB: a real signature, and a forged one.
+        releases.publish("legacy", secret)
+        releases.sign_with("legacy", legacy_signature(secret, content, "0.2.0", platform))
+        releases.publish("legacy-forged", secret)
+        releases.sign_with("legacy-forged", legacy_signature(secret, content, "0.2.0", platform, forged=True))
         os.makedirs(os.path.join(releases.root, "not-json", "updates"))
         with open(os.path.join(releases.root, "not-json", "updates", "latest.json"), "w") as f:
             f.write("<html><body>502 Bad Gateway</body></html>")
@@ -172,6 +201,10 @@ def run_scenarios(probe, platform, host_path=lambda path: path, trust=None, dist
             ("cut-off", "install", "", "release 0.2.0 refused: the download "),
             ("short", "install", "", "release 0.2.0 refused: the download failed: the server offers 200000 bytes"),
             ("other-key", "install", "", "release 0.2.0 refused: it is signed by another key"),
+            ("legacy", "install", "",
+             "release 0.2.0 refused: legacy signatures are not accepted; sign with the prehashed form"),
+            ("legacy-forged", "install", "",
+             "release 0.2.0 refused: legacy signatures are not accepted; sign with the prehashed form"),
             ("not-json", "check", "", "the release manifest is not valid JSON"),
             ("stalled", "check", "/stall", "the update check timed out after 1500 ms"),
         ]

@@ -1,5 +1,5 @@
-#include <filesystem>
-#include <fstream>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +33,16 @@ template<std::size_t N> std::array<std::uint8_t, N> hex(std::string_view text)
     return out;
 }
 
-class ReleaseFile : public ::testing::Test {
-protected:
-    std::filesystem::path write(std::string_view content)
-    {
-        std::ofstream(m_path, std::ios::binary) << content;
-        return m_path;
-    }
-    void TearDown() override { std::filesystem::remove(m_path); }
-
-private:
-    std::filesystem::path m_path = std::filesystem::temp_directory_path()
-        / ("nimbradock-signature-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-};
+// Verifies `content` the way the install step feeds it: in pieces, as it is read.
+std::expected<void, std::string> verify_content(
+    std::string_view content, const FileSignature& signature, const PublicKey& key)
+{
+    ReleaseVerifier verifier(signature, key);
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < content.size(); at += kPiece)
+        verifier.update(bytes_of(content.substr(at, kPiece)));
+    return verifier.finish();
+}
 
 TEST(Ed25519, VerifiesTheFirstTestVectorOfRfc8032AndRefusesAnyChange)
 {
@@ -57,24 +53,82 @@ TEST(Ed25519, VerifiesTheFirstTestVectorOfRfc8032AndRefusesAnyChange)
     EXPECT_FALSE(ed25519_verify(key, bytes_of("x"), signature));
     signature[10] ^= 0x01;
     EXPECT_FALSE(ed25519_verify(key, {}, signature));
+    // libgcrypt ends the process for a message near 64 KiB; such a message is refused before.
+    const std::vector<std::uint8_t> long_message(70 * 1024, 0x61);
+    EXPECT_FALSE(ed25519_verify(key, long_message, signature));
 }
 
-TEST_F(ReleaseFile, ASignatureOfTheReleaseScriptVerifies)
+TEST(ReleaseFile, TheLegacyFormIsRefusedAtParsingAndThePrehashedFormVerifiesAtAnySize)
+{
+    const testing::TestSigner signer(3, { 9, 8, 7, 6, 5, 4, 3, 2 });
+    const auto key = parse_configured_public_key(signer.configured_public_key()).value();
+    const std::string comment = testing::TestSigner::release_comment("1.0.0", "linux-x86_64");
+    constexpr std::string_view kLegacyRefused = "legacy signatures are not accepted; sign with the prehashed form";
+    auto content_of = [](std::size_t size) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131) % 251);
+        return content;
+    };
+    Ed25519Signature forged {};
+    forged.fill(0x5A);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        std::function<std::string(const std::string&)> sign;
+        std::string_view parse_error; // empty: parses and verifies
+    };
+    const Case cases[] = {
+        { "prehashed, 25 bytes", 25, [&](const std::string& c) { return signer.sign(bytes_of(c), comment); }, "" },
+        { "prehashed, 65531 bytes", 65'531, [&](const std::string& c) { return signer.sign(bytes_of(c), comment); },
+            "" },
+        { "prehashed, 3 MiB", 3 << 20, [&](const std::string& c) { return signer.sign(bytes_of(c), comment); }, "" },
+        { "legacy, a real signature, 25 bytes", 25,
+            [&](const std::string& c) { return signer.sign_legacy(bytes_of(c), comment); }, kLegacyRefused },
+        { "legacy, a forged signature with the key's id, 70 KiB", 70 * 1024,
+            [&](const std::string&) { return signer.signature_file("Ed", forged, comment); }, kLegacyRefused },
+        { "legacy, a forged signature with the key's id, 3 MiB", 3 << 20,
+            [&](const std::string&) { return signer.signature_file("Ed", forged, comment); }, kLegacyRefused },
+        { "prehashed with a trusted comment of 70 KiB", 25,
+            [&](const std::string& c) {
+                std::string text = signer.sign(bytes_of(c), comment);
+                return text.insert(text.find(comment), std::string(70 * 1024, 'x'));
+            },
+            "the trusted comment is longer than 1024 bytes" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string content = content_of(c.size);
+        auto signature = parse_signature_file(c.sign(content));
+        if (!c.parse_error.empty()) {
+            ASSERT_FALSE(signature);
+            EXPECT_EQ(signature.error(), c.parse_error);
+            continue;
+        }
+        ASSERT_TRUE(signature) << signature.error();
+        auto verified = verify_content(content, *signature, key);
+        EXPECT_TRUE(verified) << verified.error();
+        auto changed = content;
+        changed[changed.size() / 2] ^= 0x01;
+        EXPECT_FALSE(verify_content(changed, *signature, key));
+    }
+}
+
+TEST(ReleaseFile, ASignatureOfTheReleaseScriptVerifies)
 {
     auto key = parse_configured_public_key(kScriptKey);
     ASSERT_TRUE(key) << key.error();
     EXPECT_EQ(key_id_text(key->key_id), "549D8DB40CE3EE5C");
     auto signature = parse_signature_file(kScriptSignature);
     ASSERT_TRUE(signature) << signature.error();
-    EXPECT_EQ(signature->content, SignedContent::FileHash);
     EXPECT_EQ(trusted_comment_field(signature->trusted_comment, "version"), "1.2.3");
     EXPECT_EQ(trusted_comment_field(signature->trusted_comment, "platform"), "windows-x86_64");
     EXPECT_EQ(trusted_comment_field(signature->trusted_comment, "missing"), std::nullopt);
-    auto verified = verify_release_file(write(kScriptContent), *signature, *key);
+    auto verified = verify_content(kScriptContent, *signature, *key);
     EXPECT_TRUE(verified) << verified.error();
 }
 
-TEST_F(ReleaseFile, EveryChangeToFileSignatureOrCommentIsRefusedWithItsReason)
+TEST(ReleaseFile, EveryChangeToFileSignatureOrCommentIsRefusedWithItsReason)
 {
     auto key = parse_configured_public_key(kScriptKey).value();
     struct Case {
@@ -96,24 +150,24 @@ TEST_F(ReleaseFile, EveryChangeToFileSignatureOrCommentIsRefusedWithItsReason)
     for (const Case& c : cases) {
         auto signature = parse_signature_file(c.signature);
         ASSERT_TRUE(signature) << c.change << ": " << signature.error();
-        auto verified = verify_release_file(write(c.content), *signature, key);
+        auto verified = verify_content(c.content, *signature, key);
         ASSERT_FALSE(verified) << c.change;
         EXPECT_NE(verified.error().find(c.reason), std::string::npos) << c.change << ": " << verified.error();
     }
 }
 
-TEST_F(ReleaseFile, ASignatureByAnotherKeyIsRefusedByItsKeyId)
+TEST(ReleaseFile, ASignatureByAnotherKeyIsRefusedByItsKeyId)
 {
     const testing::TestSigner other(7, { 1, 2, 3, 4, 5, 6, 7, 8 });
     auto key = parse_configured_public_key(kScriptKey).value();
     auto signature = parse_signature_file(other.sign(bytes_of(kScriptContent), "version:1.2.3")).value();
-    auto verified = verify_release_file(write(kScriptContent), signature, key);
+    auto verified = verify_content(kScriptContent, signature, key);
     ASSERT_FALSE(verified);
     EXPECT_EQ(
         verified.error(), "the release is signed by another key (key id 0807060504030201, expected 549D8DB40CE3EE5C)");
     // The same key id with another key's signature (a forged id) fails the signature itself.
     signature.key_id = key.key_id;
-    verified = verify_release_file(write(kScriptContent), signature, key);
+    verified = verify_content(kScriptContent, signature, key);
     ASSERT_FALSE(verified);
     EXPECT_NE(verified.error().find("does not match the file"), std::string::npos);
 }

@@ -114,8 +114,18 @@ std::string TestSigner::sign(std::span<const std::uint8_t> content, std::string_
     Blake2b512 hash;
     hash.update(content);
     const Blake2b512Digest digest = hash.digest();
-    const Ed25519Signature signature = ed25519_sign(m_seed, m_public, digest);
-    std::vector<std::uint8_t> line { 'E', 'D' };
+    return signature_file("ED", ed25519_sign(m_seed, m_public, digest), trusted_comment);
+}
+
+std::string TestSigner::sign_legacy(std::span<const std::uint8_t> content, std::string_view trusted_comment) const
+{
+    return signature_file("Ed", ed25519_sign(m_seed, m_public, content), trusted_comment);
+}
+
+std::string TestSigner::signature_file(
+    std::string_view algorithm, const Ed25519Signature& signature, std::string_view trusted_comment) const
+{
+    std::vector<std::uint8_t> line(algorithm.begin(), algorithm.end());
     line.insert(line.end(), m_key_id.begin(), m_key_id.end());
     line.insert(line.end(), signature.begin(), signature.end());
     std::vector<std::uint8_t> commented(signature.begin(), signature.end());

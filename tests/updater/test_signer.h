@@ -20,6 +20,12 @@ public:
     std::string configured_public_key() const;
     // A signature file for `content` with this trusted comment.
     std::string sign(std::span<const std::uint8_t> content, std::string_view trusted_comment) const;
+    // A signature file of the legacy form ("Ed", the file itself signed); libgcrypt signs messages
+    // under 64 KiB only.
+    std::string sign_legacy(std::span<const std::uint8_t> content, std::string_view trusted_comment) const;
+    // A signature file with this algorithm and signature, its trusted comment signed by this key.
+    std::string signature_file(
+        std::string_view algorithm, const Ed25519Signature& signature, std::string_view trusted_comment) const;
     // The usual trusted comment for a release.
     static std::string release_comment(std::string_view version, std::string_view platform);
 

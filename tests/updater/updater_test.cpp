@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -84,22 +85,27 @@ public:
             .platform = kPlatform,
             .download_folder = m_folder,
             .download_suffix = ".exe" };
-        auto install = [this](const std::filesystem::path& file) -> std::expected<void, std::string> {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            m_installed.push_back(content.str());
+        auto install = [this](os::io::HeldFile& file, os::io::ReleaseCheck& check) -> std::expected<void, std::string> {
+            auto content = testing::read_checked(file, check);
+            if (!content)
+                return std::unexpected(content.error());
+            m_installed.push_back(*content);
             return m_install_result;
         };
-        auto created = Updater::create(std::move(settings), m_server.transport(), install);
+        return make(std::move(settings), install);
+    }
+
+    Updater make(UpdaterSettings settings, InstallRelease install)
+    {
+        auto created = Updater::create(std::move(settings), m_server.transport(), std::move(install));
         EXPECT_TRUE(created) << created.error();
         return std::move(created.value());
     }
 
     // Checks, then installs what the check offered.
-    std::expected<void, std::string> check_and_install(Events& events)
+    std::expected<void, std::string> check_and_install(Events& events) { return check_and_install(updater(), events); }
+    std::expected<void, std::string> check_and_install(const Updater& u, Events& events)
     {
-        const Updater u = updater();
         auto offered = u.check(std::chrono::milliseconds(20'000), {});
         if (!offered)
             return std::unexpected("check: " + offered.error());
@@ -182,6 +188,11 @@ TEST_F(UpdaterFlow, ReleasesThatFailACheckAreRefusedAndNothingIsInstalled)
                 t.publish("0.2.0", t.m_release, t.m_signer.sign(bytes_of(t.m_release), "timestamp:1\tfile:x"));
             },
             "release 0.2.0 refused: the signature does not name the release's version and platform" },
+        { "a legacy signature of the whole file (forged, with the key's id)",
+            [&](UpdaterFlow& t) {
+                t.publish("0.2.0", t.m_release, t.m_signer.signature_file("Ed", Ed25519Signature {}, comment));
+            },
+            "release 0.2.0 refused: legacy signatures are not accepted; sign with the prehashed form" },
         { "a signature that is not one",
             [](UpdaterFlow& t) { t.publish("0.2.0", t.m_release, "-----BEGIN PGP SIGNATURE-----"); },
             "release 0.2.0 refused: the signature is not a signature file: comment, signature, trusted comment and "
@@ -283,6 +294,130 @@ TEST_F(UpdaterFlow, AFailedInstallStepIsReportedAsSuchAndTheDownloadIsRemoved)
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error(), "release 0.2.0 could not be installed: the installer failed with exit code 2");
     EXPECT_TRUE(download_folder_is_empty());
+}
+
+// A check that hands on to the updater's own, and does something once that has accepted.
+struct ThenCheck final : os::io::ReleaseCheck {
+    os::io::ReleaseCheck& inner;
+    std::function<void()> then;
+    ThenCheck(os::io::ReleaseCheck& checked, std::function<void()> after)
+        : inner(checked)
+        , then(std::move(after))
+    {
+    }
+    void update(std::span<const std::uint8_t> bytes) override { inner.update(bytes); }
+    std::expected<void, std::string> finish() override
+    {
+        auto verdict = inner.finish();
+        if (verdict)
+            then();
+        return verdict;
+    }
+};
+
+struct ThenEvents final : DownloadObserver {
+    std::function<void()> at_finish;
+    void started(std::optional<std::uint64_t>) override { }
+    void received(std::uint64_t) override { }
+    void finished() override { at_finish(); }
+};
+
+// Another file put in the download's place, renamed over it or written over it, when the download
+// ends or once the check has accepted the release: the real install step installs the signed
+// release or nothing, never that file.
+TEST_F(UpdaterFlow, AFileSwappedForTheDownloadIsNeverInstalled)
+{
+    const std::string unsigned_script = "#!/bin/sh\necho unsigned\n";
+    enum class When { DownloadEnd, CheckAccepted };
+    enum class How { RenamedOver, WrittenOver };
+    struct Case {
+        const char* name;
+        When when;
+        How how;
+        const char* error; // nullptr: the signed release is installed
+    };
+    const Case cases[] = {
+        { "renamed over when the download ends", When::DownloadEnd, How::RenamedOver, nullptr },
+        { "written over when the download ends", When::DownloadEnd, How::WrittenOver,
+            "release 0.2.0 refused: the release's signature does not match the file" },
+        { "renamed over once the check accepted", When::CheckAccepted, How::RenamedOver, nullptr },
+        { "written over once the check accepted", When::CheckAccepted, How::WrittenOver, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::filesystem::path program = m_folder / "bin" / "nimbradock";
+        std::filesystem::create_directories(program.parent_path());
+        std::ofstream(program, std::ios::binary) << "old program";
+        auto swap = [&](How how) {
+            std::filesystem::path download;
+            for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+                if (entry.path().filename().string().starts_with("nimbradock-update-"))
+                    download = entry.path();
+            ASSERT_FALSE(download.empty());
+            if (how == How::RenamedOver) {
+                std::ofstream(m_folder / "swap", std::ios::binary) << unsigned_script;
+                std::filesystem::rename(m_folder / "swap", download);
+            } else {
+                std::ofstream(download, std::ios::binary | std::ios::trunc) << unsigned_script;
+            }
+        };
+        int swaps = 0;
+        auto install = [&](os::io::HeldFile& file, os::io::ReleaseCheck& check) {
+            ThenCheck then(check, [&] {
+                if (c.when == When::CheckAccepted) {
+                    swap(c.how);
+                    ++swaps;
+                }
+            });
+            return os::io::install_release(file, then, program);
+        };
+        ThenEvents events;
+        events.at_finish = [&] {
+            if (c.when == When::DownloadEnd) {
+                swap(c.how);
+                ++swaps;
+            }
+        };
+        const Updater u = make(UpdaterSettings { .endpoint = kEndpoint,
+                                   .public_key = m_signer.configured_public_key(),
+                                   .running_version = "0.1.4",
+                                   .platform = kPlatform,
+                                   .download_folder = m_folder },
+            install);
+        auto offered = u.check(std::chrono::milliseconds(20'000), {});
+        ASSERT_TRUE(offered && *offered);
+        auto installed = u.download_and_install(**offered, events, {});
+        EXPECT_EQ(swaps, 1);
+        std::ifstream in(program, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (c.error) {
+            ASSERT_FALSE(installed);
+            EXPECT_EQ(installed.error(), c.error);
+            EXPECT_EQ(content.str(), "old program");
+        } else {
+            ASSERT_TRUE(installed) << installed.error();
+            EXPECT_TRUE(content.str() == m_release) << "installed: " << content.str().substr(0, 40);
+        }
+        std::filesystem::remove_all(program.parent_path());
+        EXPECT_TRUE(download_folder_is_empty()) << "the download and what was swapped for it are removed";
+    }
+}
+
+// An install step that installs without asking the check is not taken for a verified install.
+TEST_F(UpdaterFlow, AnInstallStepThatSkipsTheCheckIsAFailure)
+{
+    const Updater u = make(UpdaterSettings { .endpoint = kEndpoint,
+                               .public_key = m_signer.configured_public_key(),
+                               .running_version = "0.1.4",
+                               .platform = kPlatform,
+                               .download_folder = m_folder },
+        [](os::io::HeldFile&, os::io::ReleaseCheck&) { return std::expected<void, std::string>(); });
+    Events events;
+    auto installed = check_and_install(u, events);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), "release 0.2.0 could not be installed: the install step did not check the release");
 }
 
 TEST(UpdaterSettingsCheck, ABadBuildConfigurationIsRefusedAtOnce)

@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <climits>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@ namespace nimbradock::os::io {
 namespace {
 
 constexpr mode_t kProgramMode = 0755;
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 std::string failed(std::string_view what, const std::filesystem::path& path, int error)
 {
@@ -26,13 +26,14 @@ std::string failed(std::string_view what, const std::filesystem::path& path, int
 
 std::expected<NewFile, std::string> NewFile::create(const std::filesystem::path& path)
 {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Readable too: a finished download is read back through this descriptor, not by its name.
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return std::unexpected(failed("cannot create", path, errno));
-    return NewFile(path, descriptor);
+    return NewFile(OpenFile(path, descriptor));
 }
 
-void NewFile::close() noexcept
+void OpenFile::close() noexcept
 {
     if (m_handle >= 0)
         ::close(static_cast<int>(m_handle));
@@ -41,14 +42,14 @@ void NewFile::close() noexcept
 
 std::expected<void, std::string> NewFile::write(std::span<const std::uint8_t> bytes)
 {
-    if (m_handle < 0)
-        return std::unexpected("cannot write " + m_path.string() + ": it is closed");
+    if (!m_file.is_open())
+        return std::unexpected("cannot write " + path().string() + ": it is closed");
     while (!bytes.empty()) {
-        const ssize_t written = ::write(static_cast<int>(m_handle), bytes.data(), bytes.size());
+        const ssize_t written = ::write(static_cast<int>(m_file.handle()), bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return std::unexpected(failed("cannot write", m_path, errno));
+            return std::unexpected(failed("cannot write", path(), errno));
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return {};
@@ -56,15 +57,45 @@ std::expected<void, std::string> NewFile::write(std::span<const std::uint8_t> by
 
 std::expected<void, std::string> NewFile::finish()
 {
-    if (m_handle < 0)
-        return std::unexpected("cannot finish " + m_path.string() + ": it is closed");
-    const bool synced = ::fsync(static_cast<int>(m_handle)) == 0;
+    if (!m_file.is_open())
+        return std::unexpected("cannot finish " + path().string() + ": it is closed");
+    const int descriptor = static_cast<int>(m_file.release());
+    const bool synced = ::fsync(descriptor) == 0;
     const int error = errno;
-    const bool closed = ::close(static_cast<int>(m_handle)) == 0;
-    m_handle = -1;
+    const bool closed = ::close(descriptor) == 0;
     if (!synced || !closed)
-        return std::unexpected(failed("cannot write", m_path, synced ? errno : error));
+        return std::unexpected(failed("cannot write", path(), synced ? errno : error));
     return {};
+}
+
+std::expected<HeldFile, std::string> NewFile::finish_for_reading()
+{
+    if (!m_file.is_open())
+        return std::unexpected("cannot finish " + path().string() + ": it is closed");
+    if (::fsync(static_cast<int>(m_file.handle())) != 0)
+        return std::unexpected(failed("cannot write", path(), errno));
+    return HeldFile(std::move(m_file));
+}
+
+std::expected<void, std::string> HeldFile::read_all(
+    const std::function<std::expected<void, std::string>(std::span<const std::uint8_t>)>& consume)
+{
+    if (!m_file.is_open())
+        return std::unexpected("cannot read " + path().string() + ": it is closed");
+    std::vector<std::uint8_t> buffer(kReadChunkBytes);
+    off_t offset = 0;
+    while (true) {
+        const ssize_t count = ::pread(static_cast<int>(m_file.handle()), buffer.data(), buffer.size(), offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::unexpected(failed("cannot read", path(), errno));
+        if (count == 0)
+            return {};
+        if (auto consumed = consume(std::span(buffer.data(), static_cast<std::size_t>(count))); !consumed)
+            return consumed;
+        offset += count;
+    }
 }
 
 std::expected<std::filesystem::path, std::string> running_program()
@@ -77,7 +108,7 @@ std::expected<std::filesystem::path, std::string> running_program()
 }
 
 std::expected<void, std::string> install_release(
-    const std::filesystem::path& release, const std::filesystem::path& program)
+    HeldFile& release, ReleaseCheck& check, const std::filesystem::path& program)
 {
     // The new program is written beside the old one, so the final rename stays on one file
     // system and replaces the name in one step: a reader sees the old file or the new, whole.
@@ -87,9 +118,6 @@ std::expected<void, std::string> install_release(
     const std::string name = "." + program.filename().string() + ".update-" + *suffix;
     const std::filesystem::path staged = program.parent_path() / name;
 
-    std::ifstream in(release, std::ios::binary);
-    if (!in)
-        return std::unexpected("cannot read the release " + release.string());
     auto file = NewFile::create(staged);
     if (!file)
         return std::unexpected("cannot replace " + program.string() + ": " + file.error());
@@ -98,18 +126,17 @@ std::expected<void, std::string> install_release(
         std::filesystem::remove(staged, ignored);
         return std::unexpected(std::move(error));
     };
-    std::vector<char> buffer(64 * 1024);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        auto bytes
-            = std::span(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount()));
-        if (auto written = file->write(bytes); !written)
-            return discard(written.error());
-    }
-    if (!in.eof())
-        return discard("cannot read the release " + release.string());
+    // The check sees exactly the bytes the new program file receives.
+    auto copied = release.read_all([&](std::span<const std::uint8_t> bytes) {
+        check.update(bytes);
+        return file->write(bytes);
+    });
+    if (!copied)
+        return discard(copied.error());
     if (auto finished = file->finish(); !finished)
         return discard(finished.error());
+    if (auto checked = check.finish(); !checked)
+        return discard(checked.error());
     if (::chmod(staged.c_str(), kProgramMode) != 0)
         return discard(failed("cannot make executable", staged, errno));
     if (::rename(staged.c_str(), program.c_str()) != 0)

@@ -5,10 +5,12 @@
 //
 //   updater_probe check   --endpoint URL --key KEY --version V --platform P --downloads DIR
 //                         [--ca-file PEM] [--timeout-ms N]
-//   updater_probe install (the same) --installed DIR | --program FILE
+//   updater_probe install (the same) --installed DIR | --program FILE [--swap-after-check OTHER]
 //       checks, then downloads, verifies and installs what the check offered: into DIR as the
 //       file "installed-release" (a recording install step), or with the platform's own
-//       installation over FILE (the Linux rename, or the Windows installer run silently).
+//       installation over FILE (the Linux rename, or the Windows installer run silently). With
+//       --swap-after-check, once the release is accepted, OTHER is renamed over the download and
+//       written over it, and whether that worked is printed as a "Swap" event.
 //   updater_probe trust-ca PEM      (Windows) adds the test's authority to the user's root store
 //   updater_probe distrust-ca PEM   (Windows) and removes it
 
@@ -55,15 +57,60 @@ public:
     void finished() override { print({ { "event", "Finished" } }); }
 };
 
+// Installs as a real install step does, from the held file and only what the check accepts, into
+// a file of the folder.
 std::expected<void, std::string> record_install(
-    const std::filesystem::path& release, const std::filesystem::path& folder)
+    os::io::HeldFile& release, os::io::ReleaseCheck& check, const std::filesystem::path& folder)
 {
-    std::error_code error;
-    std::filesystem::copy_file(release, folder / "installed-release", error);
-    if (error)
-        return std::unexpected("cannot record the installed release: " + error.message());
+    std::string content;
+    auto read = release.read_all([&](std::span<const std::uint8_t> bytes) -> std::expected<void, std::string> {
+        check.update(bytes);
+        content.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return {};
+    });
+    if (!read)
+        return read;
+    if (auto checked = check.finish(); !checked)
+        return checked;
+    std::ofstream out(folder / "installed-release", std::ios::binary);
+    if (!(out << content) || !out.flush())
+        return std::unexpected(std::string("cannot record the installed release"));
     return {};
 }
+
+// Hands on to the updater's check; once that has accepted the release, tries to put another file
+// in the download's place, by renaming it over the download and by writing over the download,
+// and prints whether each worked: {"event": "Swap", "renamed": ..., "written": ...}.
+class SwappingCheck final : public os::io::ReleaseCheck {
+public:
+    SwappingCheck(os::io::ReleaseCheck& inner, std::filesystem::path download, std::filesystem::path other)
+        : m_inner(inner)
+        , m_download(std::move(download))
+        , m_other(std::move(other))
+    {
+    }
+    void update(std::span<const std::uint8_t> bytes) override { m_inner.update(bytes); }
+    std::expected<void, std::string> finish() override
+    {
+        auto verdict = m_inner.finish();
+        if (!verdict)
+            return verdict;
+        std::error_code error;
+        const std::filesystem::path copy = m_other.string() + ".swap";
+        std::filesystem::copy_file(m_other, copy, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::rename(copy, m_download, error);
+        const bool renamed = !error;
+        std::ofstream over(m_download, std::ios::binary | std::ios::in | std::ios::out);
+        const bool written = over.is_open() && static_cast<bool>(over << "unsigned") && static_cast<bool>(over.flush());
+        print({ { "event", "Swap" }, { "renamed", renamed }, { "written", written } });
+        return verdict;
+    }
+
+private:
+    os::io::ReleaseCheck& m_inner;
+    std::filesystem::path m_download;
+    std::filesystem::path m_other;
+};
 
 int run(const std::string& command, std::map<std::string, std::string> options)
 {
@@ -77,11 +124,18 @@ int run(const std::string& command, std::map<std::string, std::string> options)
         .stall_timeout = std::chrono::milliseconds(10'000) };
     updater::InstallRelease install;
     if (options.contains("--program")) {
-        install = [program = std::filesystem::path(options["--program"])](
-                      const std::filesystem::path& release) { return os::io::install_release(release, program); };
+        install = [program = std::filesystem::path(options["--program"])](os::io::HeldFile& release,
+                      os::io::ReleaseCheck& check) { return os::io::install_release(release, check, program); };
     } else {
-        install = [folder = std::filesystem::path(options["--installed"])](
-                      const std::filesystem::path& release) { return record_install(release, folder); };
+        install = [folder = std::filesystem::path(options["--installed"])](os::io::HeldFile& release,
+                      os::io::ReleaseCheck& check) { return record_install(release, check, folder); };
+    }
+    if (options.contains("--swap-after-check")) {
+        install = [install, other = std::filesystem::path(options["--swap-after-check"])](
+                      os::io::HeldFile& release, os::io::ReleaseCheck& check) {
+            SwappingCheck swapping(check, release.path(), other);
+            return install(release, swapping);
+        };
     }
     auto made = updater::Updater::create(std::move(settings), os::io::https_get, std::move(install));
     if (!made)

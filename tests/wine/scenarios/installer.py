@@ -96,11 +96,21 @@ def update_through_the_updater(failures, installer, target, work):
         trusted = True
         program = os.path.join(target, "nimbradock.exe")
         before = os.stat(program).st_ino
+        # Once the release is checked, another program is put in the download's place, by rename
+        # and by writing over it: the held download lets neither happen, and the checked
+        # installer is the one that runs.
+        unsigned = os.path.join(work, "unsigned.exe")
+        with open(unsigned, "wb") as f:
+            f.write(b"MZ not the signed installer")
         result, events = run_probe(["wine", probe], "install", {
             "--endpoint": releases.endpoint("release"), "--key": public_text, "--version": "0.0.1",
             "--platform": "windows-x86_64", "--downloads": windows_path(os.path.join(work, "downloads")),
-            "--program": windows_path(program)})
+            "--program": windows_path(program), "--swap-after-check": windows_path(unsigned)})
         check(failures, result == {"result": None}, f"the updater's installation answered {result}")
+        swaps = [event for event in events if event["event"] == "Swap"]
+        check(failures, swaps == [{"event": "Swap", "renamed": False, "written": False}],
+              f"the checked download could be swapped: {swaps}")
+        events = [event for event in events if event["event"] != "Swap"]
         check(failures, events[-1:] == [{"event": "Finished"}], f"the updater's download ended with {events[-1:]}")
         check(failures, os.path.isfile(program) and os.stat(program).st_ino != before,
               "the updater's installation did not write a new nimbradock.exe")
