@@ -2,12 +2,13 @@
 // menu, the merge drag layer, the split drop overlay and the panel slot, over a transparent
 // background.
 import { useEffect, useState } from 'react';
-import { AccountDockBar } from './account/AccountControls';
+import { AccountDockBar } from './settings/AccountControls';
 import { ContextMenu } from './bar/ContextMenu';
-import { DockContext, type DockServices } from './bar/context';
 import { MergeDragLayer } from './bar/MergeDragLayer';
 import { NoticeBanner } from './bar/NoticeBanner';
 import { PanelSlot } from './bar/panels';
+import { DockProvider } from './dock/DockProvider';
+import type { DockServices } from './dock/services';
 import { SplitOverlay } from './split/SplitOverlay';
 import { t } from './i18n';
 import { desktopKind } from './native';
@@ -31,7 +32,7 @@ function SimulatedBadge() {
 
 export function App({ services, panels }: { services: DockServices; panels: PanelServices }) {
   return (
-    <DockContext.Provider value={services}>
+    <DockProvider services={services}>
       <PanelContext.Provider value={panels}>
         <AccountDockBar badge={<SimulatedBadge />} />
         <NoticeBanner />
@@ -40,7 +41,7 @@ export function App({ services, panels }: { services: DockServices; panels: Pane
         <SplitOverlay />
         <PanelSlot />
       </PanelContext.Provider>
-    </DockContext.Provider>
+    </DockProvider>
   );
 }
 

@@ -5,9 +5,9 @@ import { Reorder, useDragControls, useMotionValue, type DragControls } from 'mot
 import { useEffect, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, type DockEntry } from '../model';
-import { layoutRects } from '../split/slots';
+import { layoutRects } from '../model/slots';
 import type { DockPosition } from '../state/settings';
-import { viewKey } from '../state/settings';
+import { viewKey } from '../model/keys';
 import type { FlashState, SwipeState } from './barController';
 import { useServices } from './context';
 

@@ -20,7 +20,7 @@ import { motion } from 'motion/react';
 import type { ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, shownCard, stripCards, type LayoutVariant } from '../model';
-import { isLightColor } from '../state/settings';
+import { isLightColor } from '../state/palette';
 import { cardWindows } from './selection';
 import { useBarState, useModel, useServices, useSettings } from './context';
 

@@ -4,7 +4,7 @@ import { showModel } from '../model/testing';
 import type { DockPosition } from '../state/settings';
 import { menuPlacement, noticePlacement, swipeMeasure } from './geometry';
 import type { PanelDismissal, PanelKind } from './barWindow';
-import { barHarness, pointer } from './testing';
+import { barHarness, pointer } from '../dock/testing';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {

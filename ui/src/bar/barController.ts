@@ -3,7 +3,9 @@
 // toggle and the controls. Rules live here, outside React, so they can be tested with fake
 // timers; components render the snapshot and forward pointer events.
 import { cardTitle, shownCard, stripCards, type DockEntry, type DockModel } from '../model';
-import { appKey, hiddenAppEntry, isLightColor, isVertical, viewKey } from '../state/settings';
+import { appKey, viewKey } from '../model/keys';
+import { isLightColor } from '../state/palette';
+import { hiddenAppEntry, isVertical } from '../state/settings';
 import {
   BarWindow,
   DARK_DEFAULT,
@@ -13,8 +15,7 @@ import {
   type PointerInfo,
   type SplitDragHandler,
 } from './barWindow';
-import { overlayFrame } from '../split/geometry';
-import { atDockEdge, moved, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
+import { atDockEdge, moved, overlayFrame, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
 import { cardWindows, ctrlClick, emptySelection, keepPresent, selectable, shiftClick, type SelectionNotice } from './selection';
 
 export * from './barWindow';

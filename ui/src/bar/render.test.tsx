@@ -4,7 +4,7 @@ import { setLanguage, t } from '../i18n';
 import type { Settings } from '../state/settings';
 import { DockContext } from './context';
 import { DockBar } from './DockBar';
-import { barHarness } from './testing';
+import { barHarness } from '../dock/testing';
 
 afterEach(() => setLanguage('en'));
 

@@ -3,11 +3,13 @@
 import { AppWindow, Clock, CornerDownLeft, Search, SquareTerminal, X } from 'lucide-react';
 import { motion } from 'motion/react';
 import { useEffect, useRef, useSyncExternalStore } from 'react';
-import { useModel, useServices, useSettings } from '../bar/context';
+import { useModel, useSettings } from '../bar/context';
 import { registerPanel } from '../bar/panels';
 import { t } from '../i18n';
 import type { DockEntry } from '../model';
-import { isLightColor, type DockPosition } from '../state/settings';
+import { isLightColor } from '../state/palette';
+import type { DockPosition } from '../state/settings';
+import { useLauncher } from './context';
 import { entryIcon, quickLaunchEntries, type LauncherRow } from './search';
 
 const FOCUS_AGAIN_MS = 120;
@@ -72,7 +74,7 @@ function RowContent({ row, icons }: { row: LauncherRow; icons: Readonly<Record<s
 }
 
 export function Launcher() {
-  const { launcher } = useServices();
+  const launcher = useLauncher();
   const state = useSyncExternalStore(launcher.subscribe, launcher.get, launcher.get);
   useModel();
   const settings = useSettings();

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { barHarness, type BarHarness } from '../bar/testing';
+import { barHarness, type BarHarness } from '../dock/testing';
 import { showModel } from '../model/testing';
 import { setFakeHandler } from '../native/fake';
 import type { FakeProgram } from '../native/fakeDesktop';

@@ -1,9 +1,9 @@
 import type { ReactElement } from 'react';
 import { renderToStaticMarkup } from 'react-dom/server';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DockContext } from '../bar/context';
 import { DockBar } from '../bar/DockBar';
-import { barHarness, pointer, type BarHarness } from '../bar/testing';
+import { DockProvider } from '../dock/DockProvider';
+import { barHarness, pointer, type BarHarness } from '../dock/testing';
 import { t } from '../i18n';
 import { Launcher } from '../launcher/Launcher';
 import { RECENT_APPS_STORAGE_KEY } from '../state/stores';
@@ -12,7 +12,7 @@ import { SplitOverlay } from './SplitOverlay';
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-const html = (h: BarHarness, element: ReactElement) => renderToStaticMarkup(<DockContext.Provider value={h}>{element}</DockContext.Provider>);
+const html = (h: BarHarness, element: ReactElement) => renderToStaticMarkup(<DockProvider services={h}>{element}</DockProvider>);
 const classes = (markup: string) => [...markup.matchAll(/class="([^"]+)"/g)].map((m) => m[1]);
 
 async function started(saved: object | null = null) {

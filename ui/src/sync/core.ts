@@ -5,11 +5,13 @@
 import { t } from '../i18n';
 import { cardTitle, type DockAction, type DockEntry, type DockModel } from '../model';
 import type { TileSlot, WindowInfo } from '../native/types';
-import { slotsForView } from '../split/slots';
+import { slotsForView } from '../model/slots';
 import type { DockStore } from '../state/dockStore';
-import { currentBarThickness, isHiddenApp, viewKey, type Settings } from '../state/settings';
+import { viewKey } from '../model/keys';
+import { currentBarThickness, isHiddenApp, type Settings } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
-import { readSavedLayout, type SavedLayout } from '../state/stores';
+import type { SavedLayout } from '../model';
+import { readSavedLayout } from '../state/stores';
 import { LockBook, type ViewGeometry } from './locks';
 import { OperationQueue } from './queue';
 import {

@@ -5,8 +5,8 @@
 import { t } from '../i18n';
 import type { DockEntry, LayoutVariant, Split2Orientation } from '../model';
 import type { TileSlot } from '../native/types';
-import { slotsForView } from '../split/slots';
-import { viewKey } from '../state/settings';
+import { slotsForView } from '../model/slots';
+import { viewKey } from '../model/keys';
 import { SyncOperations } from './operations';
 import { modelHandles, windowsOfCard } from './types';
 

@@ -2,7 +2,7 @@
 // the topmost window, the dock-minimised watcher and the busy watchdog. SyncController is the
 // whole synchronisation as the page uses it.
 import { t } from '../i18n';
-import { slotsForView } from '../split/slots';
+import { slotsForView } from '../model/slots';
 import { isHiddenApp } from '../state/settings';
 import type { WindowInfo } from '../native/types';
 import type { DockEntry } from '../model';

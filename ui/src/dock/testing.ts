@@ -11,9 +11,8 @@ import { SettingsStore } from '../state/settingsStore';
 import { memoryStorage, type KeyValueStorage } from '../state/storage';
 import { SETTINGS_STORAGE_KEY } from '../state/settings';
 import { LockBook } from '../sync/locks';
-import type { BarController, WindowMetrics } from './barController';
-import { createDockServices } from './services';
-import type { DockServices } from './context';
+import type { BarController, WindowMetrics } from '../bar/barController';
+import { createDockServices, type DockServices } from './services';
 
 export interface BarHarness extends DockServices {
   desktop: FakeDesktop;

@@ -2,8 +2,8 @@
 // and sign-out.
 import { BadgeCheck, Download, LogOut, RefreshCw } from 'lucide-react';
 import { t } from '../i18n';
-import { Section } from '../settings/controls';
-import { useObserved, usePanelServices } from '../settings/context';
+import { Section } from './controls';
+import { useObserved, usePanelServices } from './context';
 import { Avatar, GoogleMark, Spinner } from './Avatar';
 
 function VersionRow() {
