@@ -10,6 +10,7 @@ import type { Invoke, SyncController } from '../sync/controller';
 import type { DockEntry } from '../model';
 import { menuPlacement, noticePlacement, type MenuStyle, type Rect } from './geometry';
 import { emptySelection, type Selection } from './selection';
+import type { PageCommand } from '../native/commands';
 
 export const NOTICE_MS = 4500;
 export const FLASH_MS = 2000;
@@ -221,7 +222,7 @@ export class BarWindow {
     for (const listener of [...this.listeners]) listener();
   }
 
-  protected send(command: string, args: Record<string, unknown> = {}): void {
+  protected send(command: PageCommand, args: Record<string, unknown> = {}): void {
     this.invoke(command, args).catch(() => undefined);
   }
 

@@ -2,6 +2,7 @@
 // holds the queue and operation numbers, syncs the shown view to the desktop, fetches windows,
 // defers window events while busy, joins a program's new windows to its view and opens cards.
 // User operations (operations.ts) and the pollers (watchers.ts) build on it.
+import type { PageCommand } from '../native/commands';
 import { t } from '../i18n';
 import { cardTitle, type DockAction, type DockEntry, type DockModel } from '../model';
 import type { TileSlot, WindowInfo } from '../native/types';
@@ -111,7 +112,7 @@ export class SyncCore {
     return currentBarThickness(this.position());
   }
 
-  protected send(command: string, args: Record<string, unknown> = {}): void {
+  protected send(command: PageCommand, args: Record<string, unknown> = {}): void {
     this.invoke(command, args).catch(ignore);
   }
 

@@ -11,6 +11,7 @@ import { normalizeSettings, refreshCurrentBarSize, type Settings } from '../stat
 import { memoryStorage } from '../state/storage';
 import { LAYOUT_STORAGE_KEY } from '../state/stores';
 import { SyncController } from './controller';
+import type { PageCommand } from '../native/commands';
 
 export type Win = Partial<WindowInfo> & { hwnd: number };
 
@@ -49,7 +50,7 @@ export function setup(windows: Win[], options: SetupOptions = {}) {
     return found;
   };
   const model = () => showModel(store.get());
-  const sent = (cmd: string) => fakeCallsOf(cmd).map((c) => c.args);
+  const sent = (cmd: PageCommand) => fakeCallsOf(cmd).map((c) => c.args);
   return { desktop, storage, store, sync, locks: sync.locks, settings, notices, card, model, sent, shrinks: () => shrinks };
 }
 

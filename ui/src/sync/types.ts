@@ -1,13 +1,14 @@
 // The vocabulary of the desktop synchronisation: timings, native records, what it needs from
 // the interface, and small helpers on handles and cards.
 import type { DockEntry, DockModel } from '../model';
+import type { PageCommand } from '../native/commands';
 import type { WindowInfo } from '../native/types';
 import type { DockStore } from '../state/dockStore';
 import type { Settings } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
 import type { LockBook } from './locks';
 
-export type Invoke = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
+export type Invoke = <T>(command: PageCommand, args?: Record<string, unknown>) => Promise<T>;
 
 /** Intervals and limits of the synchronisation (milliseconds). */
 export const SYNC_TIMINGS = {
