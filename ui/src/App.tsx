@@ -6,6 +6,7 @@ import { AccountDockBar } from './settings/AccountControls';
 import { ContextMenu } from './bar/ContextMenu';
 import { MergeDragLayer } from './bar/MergeDragLayer';
 import { NoticeBanner } from './bar/NoticeBanner';
+import { useSettings } from './bar/context';
 import { PanelSlot } from './bar/panels';
 import { DockProvider } from './dock/DockProvider';
 import type { DockServices } from './dock/services';
@@ -16,6 +17,8 @@ import { PanelContext } from './settings/context';
 import type { PanelServices } from './settings/services';
 
 function SimulatedBadge() {
+  // Read so the badge is drawn again, in the new language, when the language changes.
+  useSettings();
   const [simulated, setSimulated] = useState(false);
   useEffect(() => {
     desktopKind()

@@ -223,10 +223,7 @@ export function ContextMenu() {
                 icon={<EyeOff size={15} />}
                 label={t('ctx.ignoreApp')}
                 hint={t('ctx.ignoreAppHint')}
-                onClick={() => {
-                  bar.dropMenu();
-                  bar.hideApplication(card);
-                }}
+                onClick={() => bar.hideApplicationFromMenu(card)}
               />
             )}
             <Item

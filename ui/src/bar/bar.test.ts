@@ -113,6 +113,20 @@ describe('selection notices', () => {
     expect(h.bar.get().notice?.text).toBe(t('notice.mergeLimit'));
   });
 
+  it('Escape clears a selection of two and its "2 cards selected" notice; other notices stay', async () => {
+    const h = await started();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHint', { count: 2, apps: 2 }));
+    h.bar.onEscape();
+    expect(h.bar.get().selection.cards).toEqual([]);
+    expect(h.bar.get().notice).toBeNull();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.notice('notice.viewLocked');
+    h.bar.onEscape();
+    expect(h.bar.get().notice?.text).toBe(t('notice.viewLocked'));
+  });
+
   it('a plain click clears a selection of two and hides its notice; the merge entry groups and opens', async () => {
     const h = barHarness(windows);
     await h.sync.firstFetch(saved as never);
@@ -269,9 +283,56 @@ describe('hiding an application', () => {
     expect(h.bar.get().notice?.text).toBe(t('notice.appIgnored', { name: 'notes' }));
     expect(h.sent('activate_and_tile_below').length).toBe(tiledBefore + 1);
   });
+
+  it('an application not on screen leaves the shown view as it is: no new tiling', async () => {
+    const h = barHarness([
+      { hwnd: 1, process_name: 'notes.exe', exe_path: 'C:\\Apps\\notes.exe' },
+      { hwnd: 2, process_name: 'mail.exe', exe_path: 'C:\\Apps\\mail.exe' },
+      { hwnd: 3, process_name: 'code.exe', exe_path: 'C:\\Apps\\Code.exe' },
+    ]);
+    const saved = { entries: [{ group: [{ hwnd: 1, key: '' }, { hwnd: 2, key: '' }] }, { app: { hwnd: 3, key: '' } }], shownIndex: 0 };
+    await h.sync.firstFetch(saved as never);
+    await vi.advanceTimersByTimeAsync(10);
+    const tilings = () => h.sent('tile_windows_layout').length + h.sent('activate_and_tile_below').length;
+    const before = tilings();
+    h.bar.hideApplication(cardOf(h, 3));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(showModel(h.store.get())).toContain('view 1+2 ;');
+    expect(tilings()).toBe(before);
+  });
+
+  it('hidden from the card menu: the menu closes and the enlarged window shrinks', async () => {
+    const h = barHarness([{ hwnd: 1, process_name: 'notes.exe' }, { hwnd: 2, process_name: 'mail.exe' }]);
+    await h.sync.firstFetch(null);
+    h.bar.openMenu(cardOf(h, 2), 300, 60);
+    h.runFrames(2);
+    expect(h.bar.get().menu).not.toBeNull();
+    expect(h.sent('set_dock_expanded').map((a) => a.expanded)).toEqual([true]);
+    h.bar.hideApplicationFromMenu(cardOf(h, 2));
+    h.runFrames(3);
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.bar.get().menu).toBeNull();
+    expect(h.sent('set_dock_expanded').map((a) => a.expanded)).toEqual([true, false]);
+  });
 });
 
 describe('merge drag', () => {
+  it('a selected window closes during the drag and the release is armed: the bar comes back', async () => {
+    const h = await started();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    h.bar.press(cardOf(h, 4), pointer(500, 60));
+    h.bar.move(pointer(500, 100));
+    h.runFrames();
+    expect(h.bar.get().merge?.armed).toBe(true);
+    h.store.dispatch({ type: 'REMOVE_WINDOW', hwnd: 2 });
+    h.bar.release(pointer(500, 100));
+    await vi.advanceTimersByTimeAsync(300);
+    expect(h.bar.get().merge).toBeNull();
+    expect(h.sent('tile_windows_layout')).toEqual([]);
+    expect(h.sent('dock_manager_to_top')).toEqual([{ barHeight: 165, position: 'top' }]);
+  });
+
   it.each<[string, number, boolean]>([
     ['pulled into the screen and released: the selection becomes a group and opens', 40, true],
     ['released on the bar: the cards fly back and the bar returns to its size', 8, false],

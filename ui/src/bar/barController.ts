@@ -111,14 +111,14 @@ export class BarController extends BarWindow {
     else void this.sync.openWithClick(card);
   }
 
-  /** Merge the selection (also the menu entry "Open these as a view"). */
-  mergeSelection(): void {
+  /** Merge the selection (also the menu entry "Open these as a view"); whether a view opens. */
+  mergeSelection(): boolean {
     const strip = this.strip();
     const taken = this.snapshot.selection.cards.filter((h) => strip.some((c) => c.hwnd === h));
     this.set({ selection: emptySelection });
     const cards = taken.map((h) => strip.find((c) => c.hwnd === h)).filter((c): c is DockEntry => c !== undefined);
     const windows = cards.flatMap(cardWindows);
-    if (cards.length < 2 || windows.length > 4) return;
+    if (cards.length < 2 || windows.length > 4) return false;
     const key = viewKey(windows.map((w) => w.hwnd));
     this.sync.locks.geometryCache.delete(key);
     this.sync.locks.remove(key);
@@ -129,7 +129,9 @@ export class BarController extends BarWindow {
     const group = next.dockWindows.find(
       (c) => c.is_group === true && (c.group_items ?? []).length === members.size && (c.group_items ?? []).every((m) => members.has(m.hwnd)),
     );
-    if (group) void this.sync.openWithClick(group);
+    if (!group) return false;
+    void this.sync.openWithClick(group);
+    return true;
   }
 
   // ---- Gestures on a card -------------------------------------------------------------------
@@ -230,7 +232,9 @@ export class BarController extends BarWindow {
       case 'merge':
         if (this.snapshot.merge?.armed) {
           this.set({ merge: null });
-          this.mergeSelection();
+          // A selected window closed during the drag leaves nothing to open: the bar comes back
+          // from the full-screen overlay as after a drag released on the bar.
+          if (!this.mergeSelection()) this.mergeReturned();
         } else this.flyBack();
         return;
       case 'moved':
@@ -303,11 +307,16 @@ export class BarController extends BarWindow {
     this.mergeTimers.push(
       setTimeout(() => {
         this.set({ merge: null });
-        this.suppressAnimations(360);
-        this.send('dock_manager_to_top', this.placementArgs());
-        this.mergeTimers.push(setTimeout(() => this.suppressAnimations(240), 360));
+        this.mergeReturned();
       }, 260),
     );
+  }
+
+  /** The full-screen overlay of a merge drag gives way to the bar. */
+  private mergeReturned(): void {
+    this.suppressAnimations(360);
+    this.send('dock_manager_to_top', this.placementArgs());
+    this.mergeTimers.push(setTimeout(() => this.suppressAnimations(240), 360));
   }
 
   // ---- Split drag: the start; the drop belongs to the split module ------------------------------
@@ -410,7 +419,13 @@ export class BarController extends BarWindow {
     });
   }
 
-  /** Hide an application (menu entry). */
+  /** The menu's "hide" entry: the menu closes, and the window shrinks, as any closing of it does. */
+  hideApplicationFromMenu(win: DockEntry): void {
+    this.closeMenu();
+    this.hideApplication(win);
+  }
+
+  /** Hide an application. */
   hideApplication(win: DockEntry): void {
     const entry = hiddenAppEntry(win);
     if (entry.key === '') return;

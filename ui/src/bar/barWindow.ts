@@ -9,7 +9,8 @@ import type { SettingsStore } from '../state/settingsStore';
 import type { Invoke, SyncController } from '../sync/controller';
 import type { DockEntry } from '../model';
 import { menuPlacement, noticePlacement, type MenuStyle, type Rect } from './geometry';
-import { emptySelection, type Selection } from './selection';
+import { emptySelection, SELECTION_NOTICE_KEYS, type Selection } from './selection';
+import { noticeKind, type NoticeKind } from './notices';
 import type { PageCommand } from '../native/commands';
 
 export const NOTICE_MS = 4500;
@@ -82,7 +83,8 @@ export interface FlashState {
 
 export interface BarSnapshot {
   menu: MenuState | null;
-  notice: { text: string; id: number } | null;
+  /** The text as shown when raised; a catalogue notice also keeps its key, so it follows a language switch. */
+  notice: { text: string; key: string | null; values?: TranslationValues; kind: NoticeKind; id: number } | null;
   swipe: SwipeState | null;
   selection: Selection;
   merge: MergeState | null;
@@ -243,15 +245,21 @@ export class BarWindow {
 
   // ---- Notices ------------------------------------------------------------------------------
 
-  showNotice = (text: string): void => {
-    if (this.noticeTimer !== null) clearTimeout(this.noticeTimer);
-    this.noticeSeq += 1;
-    this.set({ notice: { text, id: this.noticeSeq } });
-    this.noticeTimer = setTimeout(() => this.hideNotice(), NOTICE_MS);
+  /** A notice whose text is not in the catalogue (a sign-in error's message). */
+  showNotice = (text: string, kind: NoticeKind = 'info'): void => {
+    this.raise({ text, key: null, kind, id: 0 });
   };
 
-  notice(key: string, values?: TranslationValues): void {
-    this.showNotice(t(key, values));
+  /** A catalogue notice: its kind follows from the key, its text from the current language. */
+  notice = (key: string, values?: TranslationValues): void => {
+    this.raise({ text: t(key, values), key, ...(values ? { values } : {}), kind: noticeKind(key), id: 0 });
+  };
+
+  private raise(notice: NonNullable<BarSnapshot['notice']>): void {
+    if (this.noticeTimer !== null) clearTimeout(this.noticeTimer);
+    this.noticeSeq += 1;
+    this.set({ notice: { ...notice, id: this.noticeSeq } });
+    this.noticeTimer = setTimeout(() => this.hideNotice(), NOTICE_MS);
   }
 
   hideNotice = (): void => {
@@ -411,6 +419,10 @@ export class BarWindow {
 
   onEscape = (): void => {
     if (this.snapshot.menu || this.menuPending) this.closeMenu();
-    if (this.snapshot.selection.cards.length > 0 || this.snapshot.selection.anchor !== null) this.set({ selection: emptySelection });
+    if (this.snapshot.selection.cards.length > 0 || this.snapshot.selection.anchor !== null) {
+      this.set({ selection: emptySelection });
+      const key = this.snapshot.notice?.key;
+      if (key && SELECTION_NOTICE_KEYS.has(key)) this.hideNotice();
+    }
   };
 }

@@ -41,7 +41,7 @@ export function createDockServices(options: ServiceOptions): DockServices {
     locks,
     ...(options.isDockMinimized ? { isDockMinimized: options.isDockMinimized } : {}),
     ui: {
-      showNotice: (text) => bar?.showNotice(text),
+      showNotice: (key, values) => bar?.notice(key, values),
       shrinkDock: () => bar?.shrinkDock(),
       isPanelOpen: () => bar?.isOccupied() ?? false,
       splitDragStartedAt: () => bar?.splitDragStartedAt() ?? null,

@@ -41,7 +41,7 @@ export function createPanelServices(options: PanelServiceOptions): PanelServices
     config: options.identityConfig,
     invoke,
     ui: {
-      notice: bar.showNotice,
+      notice: bar.notice,
       closeForSignIn: () => bar.dismissPanel({ quickShrink: true }),
       openAccountTab: () => panel.open('account'),
     },

@@ -3,7 +3,6 @@
 // defers window events while busy, joins a program's new windows to its view and opens cards.
 // User operations (operations.ts) and the pollers (watchers.ts) build on it.
 import type { PageCommand } from '../native/commands';
-import { t } from '../i18n';
 import { cardTitle, type DockAction, type DockEntry, type DockModel } from '../model';
 import type { TileSlot, WindowInfo } from '../native/types';
 import { slotsForView } from '../model/slots';
@@ -117,7 +116,7 @@ export class SyncCore {
   }
 
   protected adminNotice(win: Pick<WindowInfo, 'title'>): void {
-    this.ui.showNotice(t('notice.adminBlocked', { title: win.title }));
+    this.ui.showNotice('notice.adminBlocked', { title: win.title });
   }
 
   protected clickAction(hwnd: number): DockAction {
@@ -456,7 +455,7 @@ export class SyncCore {
         if (anyShown && !ok && !this.pendingOpen && this.operation === request.operation && this.lastGood) {
           const good = this.lastGood;
           this.store.dispatch({ type: 'RESTORE_TILED_LAYOUT', tiledWindows: good.windows, split2Orientation: good.split2, split3Variant: good.variant });
-          this.ui.showNotice(t('notice.openFailed', { title: cardTitle(request.card) }));
+          this.ui.showNotice('notice.openFailed', { title: cardTitle(request.card) });
         }
         if (!anyShown && request.shrinkWhenEmpty) this.ui.shrinkDock();
         if (!this.pendingOpen) return ok;

@@ -1,5 +1,6 @@
 // A synchronisation on a fake desktop for tests: the controller, its model in the compact text
 // form, the commands it sent and the tilings in a short form.
+import { t } from '../i18n';
 import type { DockEntry } from '../model';
 import { showModel } from '../model/testing';
 import { invoke } from '../native';
@@ -37,7 +38,7 @@ export function setup(windows: Win[], options: SetupOptions = {}) {
     settings: () => settings,
     storage,
     ui: {
-      showNotice: (text) => notices.push(text),
+      showNotice: (key, values) => notices.push(t(key, values)),
       shrinkDock: () => {
         shrinks += 1;
       },

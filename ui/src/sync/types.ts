@@ -1,5 +1,6 @@
 // The vocabulary of the desktop synchronisation: timings, native records, what it needs from
 // the interface, and small helpers on handles and cards.
+import type { TranslationValues } from '../i18n';
 import type { DockEntry, DockModel } from '../model';
 import type { PageCommand } from '../native/commands';
 import type { WindowInfo } from '../native/types';
@@ -62,7 +63,8 @@ export interface OpenRequest {
 
 /** What the synchronisation needs from the interface (bar, split drag, launcher). */
 export interface SyncUi {
-  showNotice(text: string): void;
+  /** A notice of the catalogue by its key; the bar translates it and picks its kind. */
+  showNotice(key: string, values?: TranslationValues): void;
   /** Shrinks the dock window back to its bar. */
   shrinkDock(): void;
   /** The launcher, the settings panel or a context menu is open. */
@@ -102,6 +104,10 @@ export const positive = (hwnds: Iterable<number>): number[] => [...hwnds].filter
 export const unique = (hwnds: Iterable<number>): number[] => [...new Set(hwnds)];
 export const lower = (text: string | null | undefined): string => (text ?? '').toLowerCase();
 export const ignore = () => undefined;
+
+/** The same windows in the same order. */
+export const sameHandles = (a: readonly { hwnd: number }[], b: readonly { hwnd: number }[]): boolean =>
+  a.length === b.length && a.every((w, i) => w.hwnd === b[i]?.hwnd);
 
 export function windowsOfCard(card: DockEntry): DockEntry[] {
   return card.is_group === true ? (card.group_items ?? []) : [card];
