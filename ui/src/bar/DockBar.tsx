@@ -1,5 +1,6 @@
 // The bar: structure and class names, the reorderable strip of cards, the fixed
 // buttons and the toolbar in its placement. Gestures are forwarded to the bar controller.
+import { LoaderCircle } from 'lucide-react';
 import { Reorder, type DragControls } from 'motion/react';
 import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { t } from '../i18n';
@@ -164,7 +165,12 @@ export function DockBar({ account, badge }: DockBarProps) {
       {toolbar}
       <div className="dock-cards-row">
         <div ref={stripRef} className={`topbar-cards-strip-wrapper${settings.dockAlign === 'center' ? ' align-center' : ''}`}>
-          {strip.length === 0 ? (
+          {strip.length === 0 && !state.listed ? (
+            <div className="dock-empty-state loading" role="status" aria-busy="true">
+              <LoaderCircle className="dock-loading-spinner" size={16} aria-hidden="true" />
+              {t('view.loadingWindows')}
+            </div>
+          ) : strip.length === 0 ? (
             <div className="dock-empty-state">{t('view.noWindows')}</div>
           ) : (
             <Reorder.Group

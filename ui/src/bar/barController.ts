@@ -380,6 +380,10 @@ export class BarController extends BarWindow {
     if (this.snapshot.refreshing !== refreshing) this.set({ refreshing });
   };
 
+  windowsListed = (): void => {
+    if (!this.snapshot.listed) this.set({ listed: true });
+  };
+
   rememberCollapsed = (handles: number[]): void => {
     this.set({ lastCollapsed: handles });
   };

@@ -95,6 +95,8 @@ export interface BarSnapshot {
   refreshing: boolean;
   splitDrag: { hwnd: number; startedAt: number } | null;
   pressed: number | null;
+  /** The first list of windows arrived; before it an empty strip is loading, not empty. */
+  listed: boolean;
 }
 
 export interface PointerInfo {
@@ -176,6 +178,7 @@ export class BarWindow {
     refreshing: false,
     splitDrag: null,
     pressed: null,
+    listed: false,
   };
   private readonly listeners = new Set<() => void>();
   readonly invoke: Invoke;

@@ -68,6 +68,22 @@ describe('bar structure', () => {
     expect(html()).toContain('title="Grupo de 2 apps (app2, app3)');
   });
 
+  it('until the first window list arrives the strip is loading, not empty', async () => {
+    const h = barHarness([]);
+    const html = () =>
+      renderToStaticMarkup(
+        <DockContext.Provider value={h}>
+          <DockBar />
+        </DockContext.Provider>,
+      );
+    expect(html()).toContain(t('view.loadingWindows'));
+    expect(html()).toContain('aria-busy="true"');
+    expect(html()).not.toContain(t('view.noWindows'));
+    await h.sync.firstFetch(null);
+    expect(html()).toContain(t('view.noWindows'));
+    expect(html()).not.toContain(t('view.loadingWindows'));
+  });
+
   it('an empty desktop shows the translated empty state', async () => {
     const h = barHarness([]);
     await h.sync.firstFetch(null);

@@ -48,6 +48,7 @@ export function createDockServices(options: ServiceOptions): DockServices {
       cancelSplitDrag: () => bar?.dropSplitDragQuietly(),
       setRefreshing: (spinning) => bar?.setRefreshing(spinning),
       rememberCollapsed: (handles) => bar?.rememberCollapsed(handles),
+      windowsListed: () => bar?.windowsListed(),
     },
   });
   bar = new BarController({

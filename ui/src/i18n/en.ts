@@ -311,7 +311,6 @@ export const en = {
   'update.installing': 'Installing update, the app will restart',
   'update.failed': 'Update failed: {error}',
   'update.upToDate': "You're on the latest version",
-  'update.checkFailed': "Couldn't check for updates: {error}",
   'update.check': 'Check for updates',
   'update.version': 'Version {version}',
 

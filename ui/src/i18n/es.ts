@@ -321,7 +321,6 @@ export const es: TextTable = {
   'update.installing': 'Instalando la actualización; la app se reiniciará',
   'update.failed': 'Error al actualizar: {error}',
   'update.upToDate': 'Tienes la última versión',
-  'update.checkFailed': 'No se pudo buscar actualizaciones: {error}',
   'update.check': 'Buscar actualizaciones',
   'update.version': 'Versión {version}',
 

@@ -20,8 +20,8 @@ function placeholderNames(text: string): string[] {
 const englishKeys = Object.keys(en).sort();
 
 describe('text tables', () => {
-  it('the English reference table holds 277 keys', () => {
-    expect(englishKeys).toHaveLength(277);
+  it('the English reference table holds 276 keys', () => {
+    expect(englishKeys).toHaveLength(276);
   });
 
   describe.each(LANGUAGES.map((language) => language.value))('%s', (lang) => {

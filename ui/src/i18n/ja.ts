@@ -319,7 +319,6 @@ export const ja: TextTable = {
   'update.installing': 'アップデートをインストールしています。アプリが再起動します',
   'update.failed': 'アップデートに失敗しました：{error}',
   'update.upToDate': '最新バージョンです',
-  'update.checkFailed': '更新を確認できませんでした: {error}',
   'update.check': 'アップデートを確認',
   'update.version': 'バージョン {version}',
 

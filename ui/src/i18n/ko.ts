@@ -315,7 +315,6 @@ export const ko: TextTable = {
   'update.installing': '업데이트를 설치하는 중입니다. 앱이 다시 시작됩니다',
   'update.failed': '업데이트 실패: {error}',
   'update.upToDate': '최신 버전을 사용 중입니다',
-  'update.checkFailed': '업데이트를 확인하지 못했습니다: {error}',
   'update.check': '업데이트 확인',
   'update.version': '버전 {version}',
 

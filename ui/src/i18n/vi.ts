@@ -317,7 +317,6 @@ export const vi: TextTable = {
   'update.installing': 'Đang cài đặt bản cập nhật, ứng dụng sẽ khởi động lại',
   'update.failed': 'Cập nhật thất bại: {error}',
   'update.upToDate': 'Bạn đang dùng phiên bản mới nhất',
-  'update.checkFailed': 'Không kiểm tra được bản cập nhật: {error}',
   'update.check': 'Kiểm tra bản cập nhật',
   'update.version': 'Phiên bản {version}',
 

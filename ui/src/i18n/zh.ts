@@ -314,7 +314,6 @@ export const zh: TextTable = {
   'update.installing': '正在安装更新，应用将重新启动',
   'update.failed': '更新失败：{error}',
   'update.upToDate': '已是最新版本',
-  'update.checkFailed': '无法检查更新：{error}',
   'update.check': '检查更新',
   'update.version': '版本 {version}',
 

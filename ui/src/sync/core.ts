@@ -299,6 +299,7 @@ export class SyncCore {
       });
       if (!forced) return;
       this.initialSyncDone = true;
+      this.ui.windowsListed();
       this.lastTiled = this.shownHandles(next);
       this.tiledSet = new Set(this.lastTiled);
       this.lastGood = this.viewOf(next);

@@ -76,6 +76,8 @@ export interface SyncUi {
   setRefreshing(spinning: boolean): void;
   /** The sorted handles of the view collapsed by Collapse ("Open last"). */
   rememberCollapsed(handles: number[]): void;
+  /** The first list of windows arrived: until then the bar is loading, not empty. */
+  windowsListed(): void;
 }
 
 export const inertUi: SyncUi = {
@@ -86,6 +88,7 @@ export const inertUi: SyncUi = {
   cancelSplitDrag: () => undefined,
   setRefreshing: () => undefined,
   rememberCollapsed: () => undefined,
+  windowsListed: () => undefined,
 };
 
 export interface SyncOptions {
