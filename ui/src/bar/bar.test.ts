@@ -88,11 +88,11 @@ describe('selection notices', () => {
   const windows = [...Array.from({ length: 10 }, (_, i) => ({ hwnd: i + 1 })), { hwnd: 11, is_elevated: true, title: 'Admin Tool' }];
 
   it.each<[string, number[], string | null, number[]]>([
-    ['a second card shows the merge hint', [10, -1001], t('notice.mergeHint', { count: 2, apps: 3 }), [10, -1001]],
+    ['a second card shows the merge hint', [10, -1001], t('notice.mergeHintDown', { count: 2, apps: 3 }), [10, -1001]],
     ['a four-window group is too big', [-1003], t('notice.mergeGroupTooBig'), []],
     ['a third card that would make five windows is over the limit', [10, -1001, -1002], t('notice.mergeLimit'), [10, -1001]],
     ['an elevated window gets the admin notice', [11], t('notice.adminBlocked', { title: 'Admin Tool' }), []],
-    ['a second Ctrl-click removes a card', [10, -1001, 10], t('notice.mergeHint', { count: 2, apps: 3 }), [-1001]],
+    ['a second Ctrl-click removes a card', [10, -1001, 10], t('notice.mergeHintDown', { count: 2, apps: 3 }), [-1001]],
   ])('Ctrl-click: %s', async (_name, clicks, notice, selected) => {
     const h = barHarness(windows);
     await h.sync.firstFetch(saved as never);
@@ -107,7 +107,7 @@ describe('selection notices', () => {
     expect(strip(h).map((c) => c.hwnd)).toEqual([1, -1001, -1002, -1003, 10, 11]);
     h.bar.click(cardOf(h, -1001), { shift: true });
     expect(h.bar.get().selection).toEqual({ cards: [1, -1001], anchor: 1 });
-    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHint', { count: 2, apps: 3 }));
+    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHintDown', { count: 2, apps: 3 }));
     h.bar.click(cardOf(h, -1002), { shift: true });
     expect(h.bar.get().selection.cards).toEqual([1, -1001]);
     expect(h.bar.get().notice?.text).toBe(t('notice.mergeLimit'));
@@ -117,7 +117,7 @@ describe('selection notices', () => {
     const h = await started();
     h.bar.click(cardOf(h, 2), { ctrl: true });
     h.bar.click(cardOf(h, 4), { ctrl: true });
-    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHint', { count: 2, apps: 2 }));
+    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHintDown', { count: 2, apps: 2 }));
     h.bar.onEscape();
     expect(h.bar.get().selection.cards).toEqual([]);
     expect(h.bar.get().notice).toBeNull();
@@ -189,6 +189,21 @@ describe('swipe to close', () => {
     h.bar.release(pointer(302, 81));
     await vi.advanceTimersByTimeAsync(10);
     expect(h.sent('activate_and_tile_below')).toMatchObject([{ targetHwnd: 3 }]);
+  });
+});
+
+describe('the merge hint', () => {
+  it.each<[DockPosition, string]>([
+    ['bottom', 'up'],
+    ['top', 'down'],
+    ['left', 'to the right'],
+    ['right', 'to the left'],
+  ])('on a %s dock says to drag one %s, into the screen', async (dockPosition, way) => {
+    const h = barHarness(five, { dockPosition });
+    await h.sync.firstFetch(null);
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    expect(h.bar.get().notice?.text).toContain(`drag one ${way},`);
   });
 });
 

@@ -5,7 +5,7 @@
 import { cardTitle, shownCard, stripCards, type DockEntry, type DockModel } from '../model';
 import { appKey, viewKey } from '../model/keys';
 import { isLightColor } from '../state/palette';
-import { hiddenAppEntry, isVertical } from '../state/settings';
+import { hiddenAppEntry, isVertical, type DockPosition } from '../state/settings';
 import {
   BarWindow,
   DARK_DEFAULT,
@@ -19,6 +19,14 @@ import { atDockEdge, moved, overlayFrame, pulledIntoScreen, swipeMeasure, swipeS
 import { cardWindows, ctrlClick, emptySelection, keepPresent, selectable, shiftClick, type SelectionNotice } from './selection';
 
 export * from './barWindow';
+
+/** The merge hint names the way into the screen from the dock's edge. */
+const MERGE_HINTS: Record<DockPosition, string> = {
+  bottom: 'notice.mergeHint',
+  top: 'notice.mergeHintDown',
+  left: 'notice.mergeHintRight',
+  right: 'notice.mergeHintLeft',
+};
 
 type GestureKind = 'pending' | 'moved' | 'reorder' | 'swipe' | 'split' | 'merge';
 
@@ -84,6 +92,7 @@ export class BarController extends BarWindow {
   private selectionNotice(notice: SelectionNotice | null): void {
     if (!notice) return;
     if ('admin' in notice) this.notice('notice.adminBlocked', { title: notice.admin.title });
+    else if (notice.key === 'notice.mergeHint') this.notice(MERGE_HINTS[this.position()], notice.values);
     else this.notice(notice.key, notice.values);
   }
 

@@ -11,7 +11,14 @@ export interface Selection {
 }
 
 /** The notices that speak of the current selection; they go when the selection is cleared. */
-export const SELECTION_NOTICE_KEYS: ReadonlySet<string> = new Set(['notice.mergeHint', 'notice.mergeLimit', 'notice.mergeGroupTooBig']);
+export const SELECTION_NOTICE_KEYS: ReadonlySet<string> = new Set([
+  'notice.mergeHint',
+  'notice.mergeHintDown',
+  'notice.mergeHintRight',
+  'notice.mergeHintLeft',
+  'notice.mergeLimit',
+  'notice.mergeGroupTooBig',
+]);
 
 export type SelectionNotice =
   | { key: 'notice.mergeHint' | 'notice.mergeLimit' | 'notice.mergeGroupTooBig'; values?: TranslationValues }
