@@ -6,7 +6,6 @@ import { useEffect, useRef, useSyncExternalStore } from 'react';
 import { useModel, useSettings } from '../bar/context';
 import { registerPanel } from '../bar/panels';
 import { t } from '../i18n';
-import type { DockEntry } from '../model';
 import { isLightColor } from '../state/palette';
 import type { DockPosition } from '../state/settings';
 import { useLauncher } from './context';
@@ -30,24 +29,8 @@ function EntryIcon({ cmd, size, icons }: { cmd: string; size: number; icons: Rea
   return <AppWindow className="launch-icon generic" size={size} />;
 }
 
-function WindowIcon({ win, size }: { win: DockEntry; size: number }) {
-  if (win.icon_base64) return <img className="launch-icon" src={win.icon_base64} alt="" width={size} height={size} draggable={false} />;
-  return <AppWindow className="launch-icon generic" size={size} />;
-}
-
 function RowContent({ row, icons }: { row: LauncherRow; icons: Readonly<Record<string, string>> }) {
   switch (row.kind) {
-    case 'window':
-      return (
-        <>
-          <WindowIcon win={row.window} size={24} />
-          <span className="launch-result-name">{row.window.title}</span>
-          <span className="launch-window-tag">
-            <AppWindow size={12} />
-            {row.window.process_name.replace(/\.exe$/i, '')}
-          </span>
-        </>
-      );
     case 'entry':
       return (
         <>
@@ -168,7 +151,7 @@ export function Launcher() {
               if (selected) classes.push('selected');
               return (
                 <div
-                  key={row.kind === 'window' ? `w${row.window.hwnd}` : `${i}:${row.kind}:${row.entry.cmd}`}
+                  key={`${i}:${row.kind}:${row.entry.cmd}`}
                   className={classes.join(' ')}
                   data-launch-index={i}
                   role="option"

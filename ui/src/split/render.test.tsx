@@ -85,17 +85,16 @@ describe('the launcher', () => {
     expect(html(h, <Launcher />)).not.toContain(t('launch.loading'));
   });
 
-  it('with a query: the open window, the entry with the recent tag, the selected row, and the run-command row', async () => {
+  it('with a query: the entry with the recent tag, the selected row, and the run-command row; no open window', async () => {
     const h = await opened([{ name: 'Notepad', cmd: 'notepad' }]);
     h.launcher.setQuery('note');
     h.launcher.onKey('ArrowDown');
     const markup = html(h, <Launcher />);
     expect([...markup.matchAll(/class="(launch-result-row[^"]*)" data-launch-index="(\d)"/g)].map((m) => `${m[2]} ${m[1]}`)).toEqual([
       '0 launch-result-row',
-      '1 launch-result-row selected',
-      '2 launch-result-row launch-result-cmd',
+      '1 launch-result-row launch-result-cmd selected',
     ]);
-    expect(markup).toContain('class="launch-window-tag"');
+    expect(markup).not.toContain('Notes');
     expect(markup).toContain(t('launch.recentTag'));
     expect(markup).toContain(`${t('launch.runCmd')} <b>note</b>`);
   });
