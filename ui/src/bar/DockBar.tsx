@@ -2,13 +2,14 @@
 // buttons and the toolbar in its placement. Gestures are forwarded to the bar controller.
 import { LoaderCircle } from 'lucide-react';
 import { Reorder, type DragControls } from 'motion/react';
-import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { shownCard, stripCards } from '../model';
 import { barPalette } from '../state/palette';
 import { viewKey } from '../model/keys';
 import { isVertical } from '../state/settings';
 import { Card } from './Card';
+import { movedFocus } from './cardKeys';
 import { useBarState, useLockVersion, useModel, useServices, useSettings } from './context';
 import { FixedActions } from './FixedActions';
 import { flashScroll } from './geometry';
@@ -35,6 +36,19 @@ export function DockBar({ account, badge }: DockBarProps) {
   bar.rememberColour(settings.dockBackgroundColor);
 
   const strip = stripCards(model);
+  // The strip's one tab stop: the card focused last, else the first card.
+  const [focusedCard, setFocusedCard] = useState<number | null>(null);
+  const tabStop = strip.some((c) => c.hwnd === focusedCard) ? focusedCard : (strip[0]?.hwnd ?? null);
+  const moveFocus = useCallback((hwnd: number, action: 'next' | 'previous' | 'first' | 'last') => {
+    const cards = [...(stripRef.current?.querySelectorAll<HTMLElement>('[data-card-hwnd]') ?? [])];
+    const index = cards.findIndex((element) => element.dataset.cardHwnd === String(hwnd));
+    const target = cards[movedFocus(index, action, cards.length)];
+    if (target) {
+      setFocusedCard(Number(target.dataset.cardHwnd));
+      target.focus();
+      target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+  }, []);
   const shown = shownCard(model);
   const barRef = useRef<HTMLDivElement>(null);
   const stripRef = useRef<HTMLDivElement>(null);
@@ -199,6 +213,9 @@ export function DockBar({ account, badge }: DockBarProps) {
                     noAnimation={state.noAnimation || state.splitDrag !== null}
                     dragHint={dragHint}
                     registerControls={registerControls}
+                    tabStop={tabStop === card.hwnd}
+                    onFocusCard={setFocusedCard}
+                    onMoveFocus={moveFocus}
                   />
                 );
               })}
