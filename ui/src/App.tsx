@@ -1,6 +1,7 @@
 // The page: the bar with the update and account controls, the notice banner, the context
 // menu, the merge drag layer, the split drop overlay and the panel slot, over a transparent
 // background.
+import { MotionConfig } from 'motion/react';
 import { useEffect, useState } from 'react';
 import { AccountDockBar } from './settings/AccountControls';
 import { ContextMenu } from './bar/ContextMenu';
@@ -36,14 +37,17 @@ function SimulatedBadge() {
 export function App({ services, panels }: { services: DockServices; panels: PanelServices }) {
   return (
     <DockProvider services={services}>
-      <PanelContext.Provider value={panels}>
-        <AccountDockBar badge={<SimulatedBadge />} />
-        <NoticeBanner />
-        <ContextMenu />
-        <MergeDragLayer />
-        <SplitOverlay />
-        <PanelSlot />
-      </PanelContext.Provider>
+      {/* With reduced motion asked for, the springs and slides end at once in the same places. */}
+      <MotionConfig reducedMotion="user">
+        <PanelContext.Provider value={panels}>
+          <AccountDockBar badge={<SimulatedBadge />} />
+          <NoticeBanner />
+          <ContextMenu />
+          <MergeDragLayer />
+          <SplitOverlay />
+          <PanelSlot />
+        </PanelContext.Provider>
+      </MotionConfig>
     </DockProvider>
   );
 }
