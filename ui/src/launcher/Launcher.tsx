@@ -144,26 +144,28 @@ export function Launcher() {
               </section>
             </>
           ) : (
-            rows.map((row, i) => {
-              const selected = i === Math.min(state.selected, rows.length - 1);
-              const classes = ['launch-result-row'];
-              if (row.kind === 'command') classes.push('launch-result-cmd');
-              if (selected) classes.push('selected');
-              return (
-                <div
-                  key={`${i}:${row.kind}:${row.entry.cmd}`}
-                  className={classes.join(' ')}
-                  data-launch-index={i}
-                  role="option"
-                  aria-selected={selected}
-                  onPointerMove={() => launcher.hover(i)}
-                  onClick={() => launcher.choose(row)}
-                >
-                  <RowContent row={row} icons={state.icons} />
-                  {selected && <CornerDownLeft className="launch-enter" size={15} />}
-                </div>
-              );
-            })
+            <div className="launch-results" role="listbox" aria-label={t('launch.title')}>
+              {rows.map((row, i) => {
+                const selected = i === Math.min(state.selected, rows.length - 1);
+                const classes = ['launch-result-row'];
+                if (row.kind === 'command') classes.push('launch-result-cmd');
+                if (selected) classes.push('selected');
+                return (
+                  <div
+                    key={`${i}:${row.kind}:${row.entry.cmd}`}
+                    className={classes.join(' ')}
+                    data-launch-index={i}
+                    role="option"
+                    aria-selected={selected}
+                    onPointerMove={() => launcher.hover(i)}
+                    onClick={() => launcher.choose(row)}
+                  >
+                    <RowContent row={row} icons={state.icons} />
+                    {selected && <CornerDownLeft className="launch-enter" size={15} />}
+                  </div>
+                );
+              })}
+            </div>
           )}
           {!state.installedArrived && <div className="launch-loading">{t('launch.loading')}</div>}
         </div>
