@@ -135,6 +135,29 @@ export function DockBar({ account, badge }: DockBarProps) {
     return () => element.removeEventListener('wheel', onWheel);
   }, [vertical]);
 
+  // A strip longer than the bar says so: the edge with more cards behind it fades out.
+  const [more, setMore] = useState({ before: false, after: false });
+  useEffect(() => {
+    const element = stripRef.current;
+    if (!element) return;
+    const measure = () => {
+      const start = vertical ? element.scrollTop : element.scrollLeft;
+      const size = vertical ? element.clientHeight : element.clientWidth;
+      const total = vertical ? element.scrollHeight : element.scrollWidth;
+      const next = { before: start > 1, after: start + size < total - 1 };
+      setMore((current) => (current.before === next.before && current.after === next.after ? current : next));
+    };
+    measure();
+    element.addEventListener('scroll', measure, { passive: true });
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
+    observer?.observe(element);
+    if (element.firstElementChild) observer?.observe(element.firstElementChild);
+    return () => {
+      element.removeEventListener('scroll', measure);
+      observer?.disconnect();
+    };
+  }, [vertical, strip.length]);
+
   // Two frames after a flash the strip scrolls the flashed cards into view.
   const flashKey = state.flash?.key;
   useEffect(() => {
@@ -178,7 +201,10 @@ export function DockBar({ account, badge }: DockBarProps) {
     <div ref={barRef} className={barClasses.join(' ')} onContextMenu={(e) => e.preventDefault()}>
       {toolbar}
       <div className="dock-cards-row">
-        <div ref={stripRef} className={`topbar-cards-strip-wrapper${settings.dockAlign === 'center' ? ' align-center' : ''}`}>
+        <div
+          ref={stripRef}
+          className={`topbar-cards-strip-wrapper${settings.dockAlign === 'center' ? ' align-center' : ''}${more.before ? ' more-before' : ''}${more.after ? ' more-after' : ''}`}
+        >
           {strip.length === 0 && !state.listed ? (
             <div className="dock-empty-state loading" role="status" aria-busy="true">
               <LoaderCircle className="dock-loading-spinner" size={16} aria-hidden="true" />
