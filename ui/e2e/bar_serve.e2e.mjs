@@ -223,7 +223,8 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
     cards.map((c) => [Number(c.getAttribute('data-card-hwnd')), c.querySelector('.card-select-badge')?.textContent]),
   );
   check(JSON.stringify(badges) === JSON.stringify([[CODE, '1'], [PAINT, '2']]), `the selection is ${JSON.stringify(badges)}`);
-  const hint = fill(text('en', 'notice.mergeHint'), { count: 2, apps: 2 });
+  // The dock is back at the top: the hint says to drag one down, into the screen.
+  const hint = fill(text('en', 'notice.mergeHintDown'), { count: 2, apps: 2 });
   check((await page.locator('.dock-notice-banner .dock-notice-text').textContent({ timeout: 3000 }).catch(() => null)) === hint, 'the merge hint is not shown');
   // The banner sits 10 px below the bar, and the native side is told its rectangle grown by 18 px.
   const toast = await until('the notice rectangle', () => sentSince(before, 'set_dock_toast_rect').findLast((m) => Array.isArray(m.args?.rect)), 8000).catch(() => null);

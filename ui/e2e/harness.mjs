@@ -35,8 +35,14 @@ export function testArguments(scriptUrl) {
 export function text(language, key) {
   const source = readFileSync(join(uiDir, 'src', 'i18n', `${language}.ts`), 'utf8');
   const found = new RegExp(`'${key.replace(/\./g, '\\.')}':\\s*'((?:[^'\\\\]|\\\\.)*)'`).exec(source);
-  if (!found) throw new Error(`no ${key} in ${language}.ts`);
-  return found[1].replace(/\\'/g, "'");
+  if (found) return found[1].replace(/\\'/g, "'");
+  // The view's own texts beside the tables (i18n/extra.ts): English is the first table there.
+  if (language === 'en') {
+    const extra = readFileSync(join(uiDir, 'src', 'i18n', 'extra.ts'), 'utf8');
+    const quoted = new RegExp(`'${key.replace(/\./g, '\\.')}':\\s*("(?:[^"\\\\]|\\\\.)*")`).exec(extra);
+    if (quoted) return JSON.parse(quoted[1]);
+  }
+  throw new Error(`no ${key} in ${language}.ts`);
 }
 
 /** Failed checks, counted; the run goes on after one so that a report shows them all. */

@@ -1,13 +1,16 @@
 // The page: the bar with the update and account controls, the notice banner, the context
 // menu, the merge drag layer, the split drop overlay and the panel slot, over a transparent
 // background.
+import { MotionConfig } from 'motion/react';
 import { useEffect, useState } from 'react';
-import { AccountDockBar } from './account/AccountControls';
+import { AccountDockBar } from './settings/AccountControls';
 import { ContextMenu } from './bar/ContextMenu';
-import { DockContext, type DockServices } from './bar/context';
 import { MergeDragLayer } from './bar/MergeDragLayer';
 import { NoticeBanner } from './bar/NoticeBanner';
+import { useSettings } from './bar/context';
 import { PanelSlot } from './bar/panels';
+import { DockProvider } from './dock/DockProvider';
+import type { DockServices } from './dock/services';
 import { SplitOverlay } from './split/SplitOverlay';
 import { t } from './i18n';
 import { desktopKind } from './native';
@@ -15,6 +18,8 @@ import { PanelContext } from './settings/context';
 import type { PanelServices } from './settings/services';
 
 function SimulatedBadge() {
+  // Read so the badge is drawn again, in the new language, when the language changes.
+  useSettings();
   const [simulated, setSimulated] = useState(false);
   useEffect(() => {
     desktopKind()
@@ -31,16 +36,19 @@ function SimulatedBadge() {
 
 export function App({ services, panels }: { services: DockServices; panels: PanelServices }) {
   return (
-    <DockContext.Provider value={services}>
-      <PanelContext.Provider value={panels}>
-        <AccountDockBar badge={<SimulatedBadge />} />
-        <NoticeBanner />
-        <ContextMenu />
-        <MergeDragLayer />
-        <SplitOverlay />
-        <PanelSlot />
-      </PanelContext.Provider>
-    </DockContext.Provider>
+    <DockProvider services={services}>
+      {/* With reduced motion asked for, the springs and slides end at once in the same places. */}
+      <MotionConfig reducedMotion="user">
+        <PanelContext.Provider value={panels}>
+          <AccountDockBar badge={<SimulatedBadge />} />
+          <NoticeBanner />
+          <ContextMenu />
+          <MergeDragLayer />
+          <SplitOverlay />
+          <PanelSlot />
+        </PanelContext.Provider>
+      </MotionConfig>
+    </DockProvider>
   );
 }
 

@@ -1,6 +1,7 @@
 import { createRoot } from 'react-dom/client';
 import './app.css';
 import './bar/bar.css';
+import './bar/preferences.css';
 import './split/split.css';
 import './launcher/launcher.css';
 import './settings/uiStyles.css';

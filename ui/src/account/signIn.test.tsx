@@ -5,8 +5,8 @@ import { setLanguage, t } from '../i18n';
 import { fakeCallsOf } from '../native/fake';
 import { PanelContext } from '../settings/context';
 import { TEST_IDENTITY_CONFIG, panelHarness, recordNotices, settle, type PanelHarness } from '../settings/testing';
-import { AccountDockBar } from './AccountControls';
-import { AccountTab } from './AccountTab';
+import { AccountDockBar } from '../settings/AccountControls';
+import { AccountTab } from '../settings/AccountTab';
 import { accountInitial, accountName, type IdentityUser } from './identity';
 import { signInErrorMessage } from './signInErrors';
 

@@ -1,7 +1,7 @@
 // Sign-in with a Google account through the system browser: the native core opens the browser
 // and returns the Google tokens, the identity SDK completes the sign-in in the view. Also
 // cancel and sign-out, and the state the account control and the profile section show.
-import { t } from '../i18n';
+import { t, type TranslationValues } from '../i18n';
 import type { Invoke } from '../sync/controller';
 import { Observable } from '../state/observable';
 import { accountName, type IdentityProvider, type IdentityUser } from './identity';
@@ -21,7 +21,8 @@ export interface SignInState {
 }
 
 export interface SignInUi {
-  notice(text: string): void;
+  /** A notice of the catalogue by its key. */
+  notice(key: string, values?: TranslationValues): void;
   /** Closes the settings panel and shrinks the dock window to its bar while the browser is in front. */
   closeForSignIn(): void;
   /** Enlarges the dock window and opens the settings panel on the account tab. */
@@ -90,15 +91,15 @@ export class SignInController extends Observable<SignInState> {
     }
     ui.closeForSignIn();
     this.set({ error: null, signingIn: true });
-    ui.notice(t('notice.browserOpened'));
+    ui.notice('notice.browserOpened');
     try {
       const tokens = await this.browserTokens(invoke, config);
       const user = await identity.signInWithGoogle(tokens.idToken, tokens.accessToken);
-      ui.notice(t('notice.signedIn', { name: accountName(user, t('notice.signedInFallback')) }));
+      ui.notice('notice.signedIn', { name: accountName(user, t('notice.signedInFallback')) });
     } catch (error) {
       const message = this.message(error);
       if (isCancellation(error)) {
-        ui.notice(message);
+        ui.notice('fb.cancelled');
       } else {
         // Only code and message: errors of the SDK can carry the token response in their data.
         console.error('[auth] sign-in failed', errorCode(error), message);
@@ -137,7 +138,7 @@ export class SignInController extends Observable<SignInState> {
     try {
       await identity.signOut();
       this.set({ avatarFailed: false });
-      this.deps.ui.notice(t('notice.signedOut'));
+      this.deps.ui.notice('notice.signedOut');
     } catch (error) {
       this.set({ error: this.message(error) });
     } finally {

@@ -45,15 +45,30 @@ describe('the update check', () => {
     errors.mockRestore();
   });
 
-  it('a manual check that fails or finds nothing reports up to date', async () => {
-    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  it('a manual check that finds nothing reports up to date, as a success', async () => {
     const { h, shown } = started(null);
     const check = h.updates.check(true);
     expect(h.updates.get().checking).toBe(true);
     await check;
-    h.releases.checkError = 'network unreachable';
+    expect(shown).toEqual([t('update.upToDate')]);
+    expect(h.bar.get().notice?.kind).toBe('success');
+    expect(h.updates.get().checkError).toBeNull();
+  });
+
+  it('a manual check that fails says so with its reason, as an error, never "up to date"', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { h, shown } = started(null);
+    h.releases.checkError = `network unreachable ${'x'.repeat(200)}`;
     await h.updates.check(true);
-    expect(shown).toEqual([t('update.upToDate'), t('update.upToDate')]);
+    const reason = h.releases.checkError.slice(0, 120);
+    expect(shown).toEqual([t('update.checkFailed', { error: reason })]);
+    expect(h.bar.get().notice?.kind).toBe('error');
+    expect(h.updates.get()).toMatchObject({ available: null, checked: true, checkError: reason });
+    // The next check that answers forgets the failure.
+    h.releases.checkError = null;
+    await h.updates.check(true);
+    expect(h.updates.get().checkError).toBeNull();
+    expect(shown.at(-1)).toBe(t('update.upToDate'));
     errors.mockRestore();
   });
 

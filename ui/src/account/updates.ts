@@ -22,6 +22,8 @@ export interface UpdateState {
   checking: boolean;
   /** A check has completed. */
   checked: boolean;
+  /** Why the last check failed (cut to 120 characters); null after a check that answered. */
+  checkError: string | null;
   /** null while idle, −1 while the download's size is unknown, else 0..100. */
   progress: number | null;
 }
@@ -62,7 +64,7 @@ export class UpdateController extends Observable<UpdateState> {
   private readonly deps: UpdateDeps;
 
   constructor(deps: UpdateDeps) {
-    super({ version: '', available: null, announced: null, checking: false, checked: false, progress: null });
+    super({ version: '', available: null, announced: null, checking: false, checked: false, checkError: null, progress: null });
     this.deps = deps;
   }
 
@@ -88,23 +90,29 @@ export class UpdateController extends Observable<UpdateState> {
     };
   }
 
-  /** A failed check counts as no update: silent when automatic, "up to date" when the user asked. */
+  /**
+   * A failed check finds no update. It is silent when automatic; when the user asked, it says
+   * that the check failed and why: a failure is never reported as "up to date".
+   */
   async check(manual: boolean): Promise<void> {
     // While an installation runs the found release stays, so its control keeps showing the progress.
     if (!manual && this.get().progress !== null) return;
     this.set({ checking: true });
     let found: UpdateInfo | null = null;
+    let failure: string | null = null;
     try {
       found = await this.deps.updater.check(UPDATE_TIMINGS.checkTimeoutMs);
     } catch (error) {
       console.error('[updater] check failed', error);
+      failure = errorText(error).slice(0, UPDATE_ERROR_CHARS);
     }
-    this.set({ checking: false, checked: true, available: found });
+    this.set({ checking: false, checked: true, available: found, checkError: failure });
     if (found && found.version !== this.get().announced) {
       this.set({ announced: found.version });
       this.deps.notice('update.available', { version: found.version });
     } else if (!found && manual) {
-      this.deps.notice('update.upToDate');
+      if (failure === null) this.deps.notice('update.upToDate');
+      else this.deps.notice('update.checkFailed', { error: failure });
     }
   }
 

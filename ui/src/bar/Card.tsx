@@ -2,14 +2,15 @@
 // body, and the overlays of a swipe, a flash and a selection.
 import { Lock, LockOpen, LayoutGrid, Minus, X, ArrowUp, ArrowDown, ArrowLeft, ArrowRight } from 'lucide-react';
 import { Reorder, useDragControls, useMotionValue, type DragControls } from 'motion/react';
-import { useEffect, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useEffect, type FocusEvent as ReactFocusEvent, type KeyboardEvent as ReactKeyboardEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, type DockEntry } from '../model';
-import { layoutRects } from '../split/slots';
+import { layoutRects } from '../model/slots';
 import type { DockPosition } from '../state/settings';
-import { viewKey } from '../state/settings';
+import { viewKey } from '../model/keys';
 import type { FlashState, SwipeState } from './barController';
 import { useServices } from './context';
+import { cardKeyAction } from './cardKeys';
 
 export interface CardProps {
   card: DockEntry;
@@ -26,6 +27,10 @@ export interface CardProps {
   noAnimation: boolean;
   dragHint: string;
   registerControls(hwnd: number, controls: DragControls | null): void;
+  /** The strip's one tab stop: this card is reached by Tab, the others by the arrow keys. */
+  tabStop: boolean;
+  onFocusCard(hwnd: number): void;
+  onMoveFocus(hwnd: number, action: 'next' | 'previous' | 'first' | 'last'): void;
 }
 
 const SPRING = { type: 'spring', stiffness: 420, damping: 38 } as const;
@@ -123,10 +128,11 @@ export function SwipeOverlay({ swipe, position }: { swipe: SwipeState; position:
   );
 }
 
-function HeaderButton(props: { className: string; title: string; pressed?: boolean; onClick(): void; children: ReactNode }) {
+function HeaderButton(props: { className: string; title: string; pressed?: boolean; tabbable?: boolean; onClick(): void; children: ReactNode }) {
   return (
     <button
       type="button"
+      tabIndex={props.tabbable ? 0 : -1}
       className={`card-mini-action ${props.className}`}
       title={props.title}
       aria-label={props.title}
@@ -188,10 +194,23 @@ export function Card(props: CardProps) {
     bar.press(card, e, onHeaderButton);
   };
 
+  const onKeyDown = (e: ReactKeyboardEvent<HTMLDivElement>) => {
+    if (e.target !== e.currentTarget) return;
+    const action = cardKeyAction(e.key, e.shiftKey);
+    if (!action) return;
+    e.preventDefault();
+    if (action === 'activate') bar.click(card, { ctrl: e.ctrlKey, shift: e.shiftKey });
+    else if (action === 'menu') {
+      const r = e.currentTarget.getBoundingClientRect();
+      bar.openMenu(card, Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2));
+    } else props.onMoveFocus(card.hwnd, action);
+  };
+
   const lockHandles = members.map((m) => m.hwnd).filter((h) => h > 0);
   const lockButton =
     lockHandles.length > 0 ? (
       <HeaderButton
+        tabbable={props.tabStop}
         className={`lock${props.locked ? ' locked' : ''}`}
         title={props.locked ? t('card.unlockView') : t('card.lockView')}
         pressed={props.locked}
@@ -216,6 +235,15 @@ export function Card(props: CardProps) {
       whileTap={{ scale: 0.98 }}
       whileDrag={{ scale: 1.05, zIndex: 6, boxShadow: '0 18px 40px rgba(0,0,0,0.55)', borderColor: '#38bdf8' }}
       onPointerDown={onPointerDown}
+      tabIndex={props.tabStop ? 0 : -1}
+      role="button"
+      aria-label={card.is_group === true ? members.map((m) => m.title).join(', ') : card.title}
+      aria-pressed={shown}
+      aria-haspopup="menu"
+      onKeyDown={onKeyDown}
+      onFocus={(e: ReactFocusEvent<HTMLDivElement>) => {
+        if (e.target === e.currentTarget) props.onFocusCard(card.hwnd);
+      }}
       onContextMenu={(e) => {
         e.preventDefault();
         e.stopPropagation();
@@ -234,7 +262,7 @@ export function Card(props: CardProps) {
             </span>
             {lockButton}
             {!shown && (
-              <HeaderButton className="close" title={t('card.ungroup')} onClick={() => store.dispatch({ type: 'UNGROUP_DOCK_ITEM', groupHwnd: card.hwnd })}>
+              <HeaderButton tabbable={props.tabStop} className="close" title={t('card.ungroup')} onClick={() => store.dispatch({ type: 'UNGROUP_DOCK_ITEM', groupHwnd: card.hwnd })}>
                 <X size={12} />
               </HeaderButton>
             )}
@@ -245,11 +273,11 @@ export function Card(props: CardProps) {
             <span className="card-title">{card.title}</span>
             {lockButton}
             {card.hwnd > 0 && (
-              <HeaderButton className="min" title={t('card.minimizeTaskbar')} onClick={() => void sync.minimiseWindow(card)}>
+              <HeaderButton tabbable={props.tabStop} className="min" title={t('card.minimizeTaskbar')} onClick={() => void sync.minimiseWindow(card)}>
                 <Minus size={12} />
               </HeaderButton>
             )}
-            <HeaderButton className="close" title={t('card.closeApp')} onClick={() => void sync.closeWindow(card.hwnd)}>
+            <HeaderButton tabbable={props.tabStop} className="close" title={t('card.closeApp')} onClick={() => void sync.closeWindow(card.hwnd)}>
               <X size={12} />
             </HeaderButton>
           </>

@@ -17,10 +17,10 @@ import {
   LayoutPanelLeft,
 } from 'lucide-react';
 import { motion } from 'motion/react';
-import type { ReactNode } from 'react';
+import { useEffect, useRef, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { cardTitle, shownCard, stripCards, type LayoutVariant } from '../model';
-import { isLightColor } from '../state/settings';
+import { isLightColor } from '../state/palette';
 import { cardWindows } from './selection';
 import { useBarState, useModel, useServices, useSettings } from './context';
 
@@ -32,7 +32,7 @@ function Item(props: { icon: ReactNode; label: string; hint?: string; danger?: b
   if (props.danger) classes.push('danger');
   if (props.selected) classes.push('selected');
   return (
-    <button type="button" className={classes.join(' ')} onClick={props.onClick}>
+    <button type="button" role="menuitem" tabIndex={-1} className={classes.join(' ')} onClick={props.onClick}>
       <span className="dock-ctx-icon">{props.icon}</span>
       <span className="dock-ctx-text">
         <span className="dock-ctx-label">{props.label}</span>
@@ -51,6 +51,21 @@ export function ContextMenu() {
   const model = useModel();
   const settings = useSettings();
   const menu = state.menu;
+  const menuRef = useRef<HTMLDivElement>(null);
+  const openedMenu = menu?.hwnd ?? null;
+  // Opening moves the focus to the first entry; closing gives it back to what had it (the card).
+  useEffect(() => {
+    if (openedMenu === null) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const element = menuRef.current;
+    element?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
+    return () => {
+      // The focus goes back unless something else took it (a panel the entry opened).
+      const active = document.activeElement;
+      const lost = !active || active === document.body || !active.isConnected || element?.contains(active) === true;
+      if (opener?.isConnected && lost) opener.focus();
+    };
+  }, [openedMenu]);
   if (!menu) return null;
   const strip = stripCards(model);
   const card = strip.find((c) => c.hwnd === menu.hwnd);
@@ -110,6 +125,22 @@ export function ContextMenu() {
         animate={{ opacity: 1, scale: 1 }}
         transition={{ duration: 0.12 }}
         onContextMenu={(e) => e.preventDefault()}
+        ref={menuRef}
+        role="menu"
+        aria-label={card.title}
+        onKeyDown={(e) => {
+          const items = [...(menuRef.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? [])];
+          const index = items.findIndex((item) => item === document.activeElement);
+          const focus = (i: number) => items[(i + items.length) % items.length]?.focus();
+          if (e.key === 'ArrowDown') focus(index + 1);
+          else if (e.key === 'ArrowUp') focus(index < 0 ? -1 : index - 1);
+          else if (e.key === 'Home') focus(0);
+          else if (e.key === 'End') focus(-1);
+          else if (e.key === 'Escape' || e.key === 'Tab') bar.closeMenu();
+          else return;
+          e.preventDefault();
+          e.stopPropagation();
+        }}
       >
         {inSelection && (
           <>
@@ -223,10 +254,7 @@ export function ContextMenu() {
                 icon={<EyeOff size={15} />}
                 label={t('ctx.ignoreApp')}
                 hint={t('ctx.ignoreAppHint')}
-                onClick={() => {
-                  bar.dropMenu();
-                  bar.hideApplication(card);
-                }}
+                onClick={() => bar.hideApplicationFromMenu(card)}
               />
             )}
             <Item

@@ -1,11 +1,15 @@
 // The bar: structure and class names, the reorderable strip of cards, the fixed
 // buttons and the toolbar in its placement. Gestures are forwarded to the bar controller.
+import { LoaderCircle } from 'lucide-react';
 import { Reorder, type DragControls } from 'motion/react';
-import { useCallback, useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { t } from '../i18n';
 import { shownCard, stripCards } from '../model';
-import { barPalette, isVertical, viewKey } from '../state/settings';
+import { barPalette } from '../state/palette';
+import { viewKey } from '../model/keys';
+import { isVertical } from '../state/settings';
 import { Card } from './Card';
+import { movedFocus } from './cardKeys';
 import { useBarState, useLockVersion, useModel, useServices, useSettings } from './context';
 import { FixedActions } from './FixedActions';
 import { flashScroll } from './geometry';
@@ -32,6 +36,19 @@ export function DockBar({ account, badge }: DockBarProps) {
   bar.rememberColour(settings.dockBackgroundColor);
 
   const strip = stripCards(model);
+  // The strip's one tab stop: the card focused last, else the first card.
+  const [focusedCard, setFocusedCard] = useState<number | null>(null);
+  const tabStop = strip.some((c) => c.hwnd === focusedCard) ? focusedCard : (strip[0]?.hwnd ?? null);
+  const moveFocus = useCallback((hwnd: number, action: 'next' | 'previous' | 'first' | 'last') => {
+    const cards = [...(stripRef.current?.querySelectorAll<HTMLElement>('[data-card-hwnd]') ?? [])];
+    const index = cards.findIndex((element) => element.dataset.cardHwnd === String(hwnd));
+    const target = cards[movedFocus(index, action, cards.length)];
+    if (target) {
+      setFocusedCard(Number(target.dataset.cardHwnd));
+      target.focus();
+      target.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+  }, []);
   const shown = shownCard(model);
   const barRef = useRef<HTMLDivElement>(null);
   const stripRef = useRef<HTMLDivElement>(null);
@@ -118,6 +135,29 @@ export function DockBar({ account, badge }: DockBarProps) {
     return () => element.removeEventListener('wheel', onWheel);
   }, [vertical]);
 
+  // A strip longer than the bar says so: the edge with more cards behind it fades out.
+  const [more, setMore] = useState({ before: false, after: false });
+  useEffect(() => {
+    const element = stripRef.current;
+    if (!element) return;
+    const measure = () => {
+      const start = vertical ? element.scrollTop : element.scrollLeft;
+      const size = vertical ? element.clientHeight : element.clientWidth;
+      const total = vertical ? element.scrollHeight : element.scrollWidth;
+      const next = { before: start > 1, after: start + size < total - 1 };
+      setMore((current) => (current.before === next.before && current.after === next.after ? current : next));
+    };
+    measure();
+    element.addEventListener('scroll', measure, { passive: true });
+    const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(measure) : null;
+    observer?.observe(element);
+    if (element.firstElementChild) observer?.observe(element.firstElementChild);
+    return () => {
+      element.removeEventListener('scroll', measure);
+      observer?.disconnect();
+    };
+  }, [vertical, strip.length]);
+
   // Two frames after a flash the strip scrolls the flashed cards into view.
   const flashKey = state.flash?.key;
   useEffect(() => {
@@ -161,8 +201,16 @@ export function DockBar({ account, badge }: DockBarProps) {
     <div ref={barRef} className={barClasses.join(' ')} onContextMenu={(e) => e.preventDefault()}>
       {toolbar}
       <div className="dock-cards-row">
-        <div ref={stripRef} className={`topbar-cards-strip-wrapper${settings.dockAlign === 'center' ? ' align-center' : ''}`}>
-          {strip.length === 0 ? (
+        <div
+          ref={stripRef}
+          className={`topbar-cards-strip-wrapper${settings.dockAlign === 'center' ? ' align-center' : ''}${more.before ? ' more-before' : ''}${more.after ? ' more-after' : ''}`}
+        >
+          {strip.length === 0 && !state.listed ? (
+            <div className="dock-empty-state loading" role="status" aria-busy="true">
+              <LoaderCircle className="dock-loading-spinner" size={16} aria-hidden="true" />
+              {t('view.loadingWindows')}
+            </div>
+          ) : strip.length === 0 ? (
             <div className="dock-empty-state">{t('view.noWindows')}</div>
           ) : (
             <Reorder.Group
@@ -191,6 +239,9 @@ export function DockBar({ account, badge }: DockBarProps) {
                     noAnimation={state.noAnimation || state.splitDrag !== null}
                     dragHint={dragHint}
                     registerControls={registerControls}
+                    tabStop={tabStop === card.hwnd}
+                    onFocusCard={setFocusedCard}
+                    onMoveFocus={moveFocus}
                   />
                 );
               })}

@@ -1,9 +1,12 @@
 // The notice banner: in the page body outside the bar, placed after layout next to
 // the bar, its rectangle sent with set_dock_toast_rect so the native core keeps it clickable.
-import { TriangleAlert, X } from 'lucide-react';
+import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
 import { useLayoutEffect, useRef, useState } from 'react';
 import { t } from '../i18n';
 import { useBarState, useServices, useSettings } from './context';
+import type { NoticeKind } from './notices';
+
+const KIND_ICONS: Record<NoticeKind, LucideIcon> = { info: Info, success: CircleCheck, warning: TriangleAlert, error: CircleX };
 
 export function NoticeBanner() {
   const { bar } = useServices();
@@ -26,15 +29,19 @@ export function NoticeBanner() {
   }, [bar, notice, settings.dockPosition, settings.dockHeight, settings.dockWidth, settings.toolbarPlacement]);
 
   if (!notice) return null;
+  const Icon = KIND_ICONS[notice.kind];
+  // A catalogue notice is translated when drawn, so it follows a language switch while shown.
+  const text = notice.key ? t(notice.key, notice.values) : notice.text;
   return (
     <div
       ref={ref}
-      className="dock-notice-banner floating"
-      role="status"
+      className={`dock-notice-banner floating ${notice.kind}`}
+      role={notice.kind === 'error' ? 'alert' : 'status'}
+      data-kind={notice.kind}
       style={place ? { left: place.left, top: place.top } : { left: -10000, top: -10000 }}
     >
-      <TriangleAlert className="dock-notice-icon" size={16} />
-      <span className="dock-notice-text">{notice.text}</span>
+      <Icon className="dock-notice-icon" size={16} aria-hidden="true" />
+      <span className="dock-notice-text">{text}</span>
       <button type="button" className="dock-notice-close" title={t('notice.close')} aria-label={t('notice.close')} onClick={bar.hideNotice}>
         <X size={14} />
       </button>

@@ -3,7 +3,8 @@
 import { Circle, Download, Hand, Minus, Moon, RefreshCw, Scissors, Settings as SettingsIcon, Sun, User, Video, X } from 'lucide-react';
 import type { ReactNode } from 'react';
 import { t } from '../i18n';
-import { isLightColor, type DockPosition } from '../state/settings';
+import { isLightColor } from '../state/palette';
+import type { DockPosition } from '../state/settings';
 import { Clock } from './Clock';
 import { useBarState, useServices, useSettings } from './context';
 

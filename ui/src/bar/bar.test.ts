@@ -4,7 +4,7 @@ import { showModel } from '../model/testing';
 import type { DockPosition } from '../state/settings';
 import { menuPlacement, noticePlacement, swipeMeasure } from './geometry';
 import type { PanelDismissal, PanelKind } from './barWindow';
-import { barHarness, pointer } from './testing';
+import { barHarness, pointer } from '../dock/testing';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
@@ -88,11 +88,11 @@ describe('selection notices', () => {
   const windows = [...Array.from({ length: 10 }, (_, i) => ({ hwnd: i + 1 })), { hwnd: 11, is_elevated: true, title: 'Admin Tool' }];
 
   it.each<[string, number[], string | null, number[]]>([
-    ['a second card shows the merge hint', [10, -1001], t('notice.mergeHint', { count: 2, apps: 3 }), [10, -1001]],
+    ['a second card shows the merge hint', [10, -1001], t('notice.mergeHintDown', { count: 2, apps: 3 }), [10, -1001]],
     ['a four-window group is too big', [-1003], t('notice.mergeGroupTooBig'), []],
     ['a third card that would make five windows is over the limit', [10, -1001, -1002], t('notice.mergeLimit'), [10, -1001]],
     ['an elevated window gets the admin notice', [11], t('notice.adminBlocked', { title: 'Admin Tool' }), []],
-    ['a second Ctrl-click removes a card', [10, -1001, 10], t('notice.mergeHint', { count: 2, apps: 3 }), [-1001]],
+    ['a second Ctrl-click removes a card', [10, -1001, 10], t('notice.mergeHintDown', { count: 2, apps: 3 }), [-1001]],
   ])('Ctrl-click: %s', async (_name, clicks, notice, selected) => {
     const h = barHarness(windows);
     await h.sync.firstFetch(saved as never);
@@ -107,10 +107,24 @@ describe('selection notices', () => {
     expect(strip(h).map((c) => c.hwnd)).toEqual([1, -1001, -1002, -1003, 10, 11]);
     h.bar.click(cardOf(h, -1001), { shift: true });
     expect(h.bar.get().selection).toEqual({ cards: [1, -1001], anchor: 1 });
-    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHint', { count: 2, apps: 3 }));
+    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHintDown', { count: 2, apps: 3 }));
     h.bar.click(cardOf(h, -1002), { shift: true });
     expect(h.bar.get().selection.cards).toEqual([1, -1001]);
     expect(h.bar.get().notice?.text).toBe(t('notice.mergeLimit'));
+  });
+
+  it('Escape clears a selection of two and its "2 cards selected" notice; other notices stay', async () => {
+    const h = await started();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    expect(h.bar.get().notice?.text).toBe(t('notice.mergeHintDown', { count: 2, apps: 2 }));
+    h.bar.onEscape();
+    expect(h.bar.get().selection.cards).toEqual([]);
+    expect(h.bar.get().notice).toBeNull();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.notice('notice.viewLocked');
+    h.bar.onEscape();
+    expect(h.bar.get().notice?.text).toBe(t('notice.viewLocked'));
   });
 
   it('a plain click clears a selection of two and hides its notice; the merge entry groups and opens', async () => {
@@ -175,6 +189,21 @@ describe('swipe to close', () => {
     h.bar.release(pointer(302, 81));
     await vi.advanceTimersByTimeAsync(10);
     expect(h.sent('activate_and_tile_below')).toMatchObject([{ targetHwnd: 3 }]);
+  });
+});
+
+describe('the merge hint', () => {
+  it.each<[DockPosition, string]>([
+    ['bottom', 'up'],
+    ['top', 'down'],
+    ['left', 'to the right'],
+    ['right', 'to the left'],
+  ])('on a %s dock says to drag one %s, into the screen', async (dockPosition, way) => {
+    const h = barHarness(five, { dockPosition });
+    await h.sync.firstFetch(null);
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    expect(h.bar.get().notice?.text).toContain(`drag one ${way},`);
   });
 });
 
@@ -269,9 +298,56 @@ describe('hiding an application', () => {
     expect(h.bar.get().notice?.text).toBe(t('notice.appIgnored', { name: 'notes' }));
     expect(h.sent('activate_and_tile_below').length).toBe(tiledBefore + 1);
   });
+
+  it('an application not on screen leaves the shown view as it is: no new tiling', async () => {
+    const h = barHarness([
+      { hwnd: 1, process_name: 'notes.exe', exe_path: 'C:\\Apps\\notes.exe' },
+      { hwnd: 2, process_name: 'mail.exe', exe_path: 'C:\\Apps\\mail.exe' },
+      { hwnd: 3, process_name: 'code.exe', exe_path: 'C:\\Apps\\Code.exe' },
+    ]);
+    const saved = { entries: [{ group: [{ hwnd: 1, key: '' }, { hwnd: 2, key: '' }] }, { app: { hwnd: 3, key: '' } }], shownIndex: 0 };
+    await h.sync.firstFetch(saved as never);
+    await vi.advanceTimersByTimeAsync(10);
+    const tilings = () => h.sent('tile_windows_layout').length + h.sent('activate_and_tile_below').length;
+    const before = tilings();
+    h.bar.hideApplication(cardOf(h, 3));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(showModel(h.store.get())).toContain('view 1+2 ;');
+    expect(tilings()).toBe(before);
+  });
+
+  it('hidden from the card menu: the menu closes and the enlarged window shrinks', async () => {
+    const h = barHarness([{ hwnd: 1, process_name: 'notes.exe' }, { hwnd: 2, process_name: 'mail.exe' }]);
+    await h.sync.firstFetch(null);
+    h.bar.openMenu(cardOf(h, 2), 300, 60);
+    h.runFrames(2);
+    expect(h.bar.get().menu).not.toBeNull();
+    expect(h.sent('set_dock_expanded').map((a) => a.expanded)).toEqual([true]);
+    h.bar.hideApplicationFromMenu(cardOf(h, 2));
+    h.runFrames(3);
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.bar.get().menu).toBeNull();
+    expect(h.sent('set_dock_expanded').map((a) => a.expanded)).toEqual([true, false]);
+  });
 });
 
 describe('merge drag', () => {
+  it('a selected window closes during the drag and the release is armed: the bar comes back', async () => {
+    const h = await started();
+    h.bar.click(cardOf(h, 2), { ctrl: true });
+    h.bar.click(cardOf(h, 4), { ctrl: true });
+    h.bar.press(cardOf(h, 4), pointer(500, 60));
+    h.bar.move(pointer(500, 100));
+    h.runFrames();
+    expect(h.bar.get().merge?.armed).toBe(true);
+    h.store.dispatch({ type: 'REMOVE_WINDOW', hwnd: 2 });
+    h.bar.release(pointer(500, 100));
+    await vi.advanceTimersByTimeAsync(300);
+    expect(h.bar.get().merge).toBeNull();
+    expect(h.sent('tile_windows_layout')).toEqual([]);
+    expect(h.sent('dock_manager_to_top')).toEqual([{ barHeight: 165, position: 'top' }]);
+  });
+
   it.each<[string, number, boolean]>([
     ['pulled into the screen and released: the selection becomes a group and opens', 40, true],
     ['released on the bar: the cards fly back and the bar returns to its size', 8, false],

@@ -3,7 +3,9 @@
 // toggle and the controls. Rules live here, outside React, so they can be tested with fake
 // timers; components render the snapshot and forward pointer events.
 import { cardTitle, shownCard, stripCards, type DockEntry, type DockModel } from '../model';
-import { appKey, hiddenAppEntry, isLightColor, isVertical, viewKey } from '../state/settings';
+import { appKey, viewKey } from '../model/keys';
+import { isLightColor } from '../state/palette';
+import { hiddenAppEntry, isVertical, type DockPosition } from '../state/settings';
 import {
   BarWindow,
   DARK_DEFAULT,
@@ -13,11 +15,18 @@ import {
   type PointerInfo,
   type SplitDragHandler,
 } from './barWindow';
-import { overlayFrame } from '../split/geometry';
-import { atDockEdge, moved, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
+import { atDockEdge, moved, overlayFrame, pulledIntoScreen, swipeMeasure, swipeStarts, type Rect } from './geometry';
 import { cardWindows, ctrlClick, emptySelection, keepPresent, selectable, shiftClick, type SelectionNotice } from './selection';
 
 export * from './barWindow';
+
+/** The merge hint names the way into the screen from the dock's edge. */
+const MERGE_HINTS: Record<DockPosition, string> = {
+  bottom: 'notice.mergeHint',
+  top: 'notice.mergeHintDown',
+  left: 'notice.mergeHintRight',
+  right: 'notice.mergeHintLeft',
+};
 
 type GestureKind = 'pending' | 'moved' | 'reorder' | 'swipe' | 'split' | 'merge';
 
@@ -83,6 +92,7 @@ export class BarController extends BarWindow {
   private selectionNotice(notice: SelectionNotice | null): void {
     if (!notice) return;
     if ('admin' in notice) this.notice('notice.adminBlocked', { title: notice.admin.title });
+    else if (notice.key === 'notice.mergeHint') this.notice(MERGE_HINTS[this.position()], notice.values);
     else this.notice(notice.key, notice.values);
   }
 
@@ -110,14 +120,14 @@ export class BarController extends BarWindow {
     else void this.sync.openWithClick(card);
   }
 
-  /** Merge the selection (also the menu entry "Open these as a view"). */
-  mergeSelection(): void {
+  /** Merge the selection (also the menu entry "Open these as a view"); whether a view opens. */
+  mergeSelection(): boolean {
     const strip = this.strip();
     const taken = this.snapshot.selection.cards.filter((h) => strip.some((c) => c.hwnd === h));
     this.set({ selection: emptySelection });
     const cards = taken.map((h) => strip.find((c) => c.hwnd === h)).filter((c): c is DockEntry => c !== undefined);
     const windows = cards.flatMap(cardWindows);
-    if (cards.length < 2 || windows.length > 4) return;
+    if (cards.length < 2 || windows.length > 4) return false;
     const key = viewKey(windows.map((w) => w.hwnd));
     this.sync.locks.geometryCache.delete(key);
     this.sync.locks.remove(key);
@@ -128,7 +138,9 @@ export class BarController extends BarWindow {
     const group = next.dockWindows.find(
       (c) => c.is_group === true && (c.group_items ?? []).length === members.size && (c.group_items ?? []).every((m) => members.has(m.hwnd)),
     );
-    if (group) void this.sync.openWithClick(group);
+    if (!group) return false;
+    void this.sync.openWithClick(group);
+    return true;
   }
 
   // ---- Gestures on a card -------------------------------------------------------------------
@@ -229,7 +241,9 @@ export class BarController extends BarWindow {
       case 'merge':
         if (this.snapshot.merge?.armed) {
           this.set({ merge: null });
-          this.mergeSelection();
+          // A selected window closed during the drag leaves nothing to open: the bar comes back
+          // from the full-screen overlay as after a drag released on the bar.
+          if (!this.mergeSelection()) this.mergeReturned();
         } else this.flyBack();
         return;
       case 'moved':
@@ -302,11 +316,16 @@ export class BarController extends BarWindow {
     this.mergeTimers.push(
       setTimeout(() => {
         this.set({ merge: null });
-        this.suppressAnimations(360);
-        this.send('dock_manager_to_top', this.placementArgs());
-        this.mergeTimers.push(setTimeout(() => this.suppressAnimations(240), 360));
+        this.mergeReturned();
       }, 260),
     );
+  }
+
+  /** The full-screen overlay of a merge drag gives way to the bar. */
+  private mergeReturned(): void {
+    this.suppressAnimations(360);
+    this.send('dock_manager_to_top', this.placementArgs());
+    this.mergeTimers.push(setTimeout(() => this.suppressAnimations(240), 360));
   }
 
   // ---- Split drag: the start; the drop belongs to the split module ------------------------------
@@ -370,6 +389,10 @@ export class BarController extends BarWindow {
     if (this.snapshot.refreshing !== refreshing) this.set({ refreshing });
   };
 
+  windowsListed = (): void => {
+    if (!this.snapshot.listed) this.set({ listed: true });
+  };
+
   rememberCollapsed = (handles: number[]): void => {
     this.set({ lastCollapsed: handles });
   };
@@ -409,7 +432,13 @@ export class BarController extends BarWindow {
     });
   }
 
-  /** Hide an application (menu entry). */
+  /** The menu's "hide" entry: the menu closes, and the window shrinks, as any closing of it does. */
+  hideApplicationFromMenu(win: DockEntry): void {
+    this.closeMenu();
+    this.hideApplication(win);
+  }
+
+  /** Hide an application. */
   hideApplication(win: DockEntry): void {
     const entry = hiddenAppEntry(win);
     if (entry.key === '') return;

@@ -9,7 +9,9 @@ import type { SettingsStore } from '../state/settingsStore';
 import type { Invoke, SyncController } from '../sync/controller';
 import type { DockEntry } from '../model';
 import { menuPlacement, noticePlacement, type MenuStyle, type Rect } from './geometry';
-import { emptySelection, type Selection } from './selection';
+import { emptySelection, SELECTION_NOTICE_KEYS, type Selection } from './selection';
+import { noticeKind, type NoticeKind } from './notices';
+import type { PageCommand } from '../native/commands';
 
 export const NOTICE_MS = 4500;
 export const FLASH_MS = 2000;
@@ -81,7 +83,8 @@ export interface FlashState {
 
 export interface BarSnapshot {
   menu: MenuState | null;
-  notice: { text: string; id: number } | null;
+  /** The text as shown when raised; a catalogue notice also keeps its key, so it follows a language switch. */
+  notice: { text: string; key: string | null; values?: TranslationValues; kind: NoticeKind; id: number } | null;
   swipe: SwipeState | null;
   selection: Selection;
   merge: MergeState | null;
@@ -92,6 +95,8 @@ export interface BarSnapshot {
   refreshing: boolean;
   splitDrag: { hwnd: number; startedAt: number } | null;
   pressed: number | null;
+  /** The first list of windows arrived; before it an empty strip is loading, not empty. */
+  listed: boolean;
 }
 
 export interface PointerInfo {
@@ -173,6 +178,7 @@ export class BarWindow {
     refreshing: false,
     splitDrag: null,
     pressed: null,
+    listed: false,
   };
   private readonly listeners = new Set<() => void>();
   readonly invoke: Invoke;
@@ -221,7 +227,7 @@ export class BarWindow {
     for (const listener of [...this.listeners]) listener();
   }
 
-  protected send(command: string, args: Record<string, unknown> = {}): void {
+  protected send(command: PageCommand, args: Record<string, unknown> = {}): void {
     this.invoke(command, args).catch(() => undefined);
   }
 
@@ -242,15 +248,21 @@ export class BarWindow {
 
   // ---- Notices ------------------------------------------------------------------------------
 
-  showNotice = (text: string): void => {
-    if (this.noticeTimer !== null) clearTimeout(this.noticeTimer);
-    this.noticeSeq += 1;
-    this.set({ notice: { text, id: this.noticeSeq } });
-    this.noticeTimer = setTimeout(() => this.hideNotice(), NOTICE_MS);
+  /** A notice whose text is not in the catalogue (a sign-in error's message). */
+  showNotice = (text: string, kind: NoticeKind = 'info'): void => {
+    this.raise({ text, key: null, kind, id: 0 });
   };
 
-  notice(key: string, values?: TranslationValues): void {
-    this.showNotice(t(key, values));
+  /** A catalogue notice: its kind follows from the key, its text from the current language. */
+  notice = (key: string, values?: TranslationValues): void => {
+    this.raise({ text: t(key, values), key, ...(values ? { values } : {}), kind: noticeKind(key), id: 0 });
+  };
+
+  private raise(notice: NonNullable<BarSnapshot['notice']>): void {
+    if (this.noticeTimer !== null) clearTimeout(this.noticeTimer);
+    this.noticeSeq += 1;
+    this.set({ notice: { ...notice, id: this.noticeSeq } });
+    this.noticeTimer = setTimeout(() => this.hideNotice(), NOTICE_MS);
   }
 
   hideNotice = (): void => {
@@ -410,6 +422,10 @@ export class BarWindow {
 
   onEscape = (): void => {
     if (this.snapshot.menu || this.menuPending) this.closeMenu();
-    if (this.snapshot.selection.cards.length > 0 || this.snapshot.selection.anchor !== null) this.set({ selection: emptySelection });
+    if (this.snapshot.selection.cards.length > 0 || this.snapshot.selection.anchor !== null) {
+      this.set({ selection: emptySelection });
+      const key = this.snapshot.notice?.key;
+      if (key && SELECTION_NOTICE_KEYS.has(key)) this.hideNotice();
+    }
   };
 }

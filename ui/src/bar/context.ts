@@ -1,8 +1,6 @@
 // The page's controllers as React sees them, and hooks that re-render on their changes.
 import { createContext, useContext, useSyncExternalStore } from 'react';
-import type { LauncherController } from '../launcher/launcherController';
 import type { DockModel } from '../model';
-import type { SplitDragController } from '../split/splitDrag';
 import type { DockStore } from '../state/dockStore';
 import type { Settings } from '../state/settings';
 import type { SettingsStore } from '../state/settingsStore';
@@ -10,19 +8,18 @@ import type { SyncController } from '../sync/controller';
 import type { LockBook } from '../sync/locks';
 import type { BarController, BarSnapshot } from './barController';
 
-export interface DockServices {
+/** What the bar's components and the modules built on the bar read from React. */
+export interface BarServices {
   bar: BarController;
   sync: SyncController;
   store: DockStore;
   settings: SettingsStore;
   locks: LockBook;
-  split: SplitDragController;
-  launcher: LauncherController;
 }
 
-export const DockContext = createContext<DockServices | null>(null);
+export const DockContext = createContext<BarServices | null>(null);
 
-export function useServices(): DockServices {
+export function useServices(): BarServices {
   const services = useContext(DockContext);
   if (!services) throw new Error('DockContext missing');
   return services;

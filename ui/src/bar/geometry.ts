@@ -1,6 +1,7 @@
 // The bar's geometry rules, as pure functions: swipe pull and arming, the context
 // menu placement, the notice placement with its toast rectangle, the split-drag start test
-// that also arms a merge drag, and the fan of a merge drag.
+// that also arms a merge drag, the fan of a merge drag, and the bar window mapped into the
+// full-screen overlay.
 import type { DockPosition } from '../state/settings';
 
 /** "Moved" means 6 px or more, straight-line distance. */
@@ -11,6 +12,35 @@ export const SWIPE_EDGE_ARMED_PX = 50;
 export const SWIPE_EDGE_TOLERANCE_PX = 2;
 export const SPLIT_START_PX = 22;
 export const DIRECTION_RATIO = 0.85;
+
+export interface Size {
+  width: number;
+  height: number;
+}
+
+/** The overlay's size and where the bar window sits inside it. */
+export interface OverlayFrame extends Size {
+  offsetX: number;
+  offsetY: number;
+}
+
+/** Growth that still counts as "the window is the overlay already" (px). */
+const OVERLAY_SLACK_PX = 40;
+
+/**
+ * The bar window is small until the native core turns it into the full-screen overlay, and the
+ * pointer may move before that happens: positions are mapped into overlay coordinates.
+ */
+export function overlayFrame(position: DockPosition, inner: Size, available: Size): OverlayFrame {
+  const width = inner.width < available.width - OVERLAY_SLACK_PX ? available.width : inner.width;
+  const height = inner.height < available.height - OVERLAY_SLACK_PX ? available.height : inner.height;
+  return {
+    width,
+    height,
+    offsetX: position === 'right' && width - inner.width > OVERLAY_SLACK_PX ? width - inner.width : 0,
+    offsetY: position === 'bottom' && height - inner.height > OVERLAY_SLACK_PX ? height - inner.height : 0,
+  };
+}
 
 export const moved = (dx: number, dy: number): boolean => Math.hypot(dx, dy) >= MOVE_THRESHOLD_PX;
 

@@ -4,9 +4,12 @@ import { setLanguage, t } from '../i18n';
 import type { Settings } from '../state/settings';
 import { DockContext } from './context';
 import { DockBar } from './DockBar';
-import { barHarness } from './testing';
+import { NoticeBanner } from './NoticeBanner';
+import { barHarness } from '../dock/testing';
 
 afterEach(() => setLanguage('en'));
+
+const en = { viewLocked: t('notice.viewLocked') };
 
 async function render(settings: Partial<Settings>, saved: object | null = null) {
   const h = barHarness([{ hwnd: 1 }, { hwnd: 2 }, { hwnd: 3 }], settings);
@@ -65,6 +68,22 @@ describe('bar structure', () => {
     expect(html()).toContain('title="Grupo de 2 apps (app2, app3)');
   });
 
+  it('until the first window list arrives the strip is loading, not empty', async () => {
+    const h = barHarness([]);
+    const html = () =>
+      renderToStaticMarkup(
+        <DockContext.Provider value={h}>
+          <DockBar />
+        </DockContext.Provider>,
+      );
+    expect(html()).toContain(t('view.loadingWindows'));
+    expect(html()).toContain('aria-busy="true"');
+    expect(html()).not.toContain(t('view.noWindows'));
+    await h.sync.firstFetch(null);
+    expect(html()).toContain(t('view.noWindows'));
+    expect(html()).not.toContain(t('view.loadingWindows'));
+  });
+
   it('an empty desktop shows the translated empty state', async () => {
     const h = barHarness([]);
     await h.sync.firstFetch(null);
@@ -86,5 +105,37 @@ describe('a page without a native channel', () => {
     expect(html).toContain('role="alert"');
     expect(html).toContain(t('view.noChannelTitle'));
     expect(html).toContain(t('view.noChannel'));
+  });
+});
+
+describe('the notice banner', () => {
+  const banner = (h: Awaited<ReturnType<typeof render>>['h']) =>
+    renderToStaticMarkup(
+      <DockContext.Provider value={h}>
+        <NoticeBanner />
+      </DockContext.Provider>,
+    );
+
+  it('a notice raised before a language switch is drawn in the new language', async () => {
+    const { h } = await render({});
+    h.bar.notice('notice.viewLocked');
+    expect(banner(h)).toContain(t('notice.viewLocked'));
+    setLanguage('es');
+    const spanish = t('notice.viewLocked');
+    expect(spanish).not.toBe(en.viewLocked);
+    expect(banner(h)).toContain(spanish);
+  });
+
+  it.each<[string, string, string]>([
+    ['update.available', 'info', 'status'],
+    ['update.upToDate', 'success', 'status'],
+    ['notice.mergeLimit', 'warning', 'status'],
+    ['update.failed', 'error', 'alert'],
+  ])('%s is drawn as its kind, %s', async (key, kind, role) => {
+    const { h } = await render({});
+    h.bar.notice(key, { version: '0.2.0', error: 'x' });
+    const html = banner(h);
+    expect(html).toContain(`class="dock-notice-banner floating ${kind}"`);
+    expect(html).toContain(`role="${role}"`);
   });
 });

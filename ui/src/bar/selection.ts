@@ -10,6 +10,16 @@ export interface Selection {
   anchor: number | null;
 }
 
+/** The notices that speak of the current selection; they go when the selection is cleared. */
+export const SELECTION_NOTICE_KEYS: ReadonlySet<string> = new Set([
+  'notice.mergeHint',
+  'notice.mergeHintDown',
+  'notice.mergeHintRight',
+  'notice.mergeHintLeft',
+  'notice.mergeLimit',
+  'notice.mergeGroupTooBig',
+]);
+
 export type SelectionNotice =
   | { key: 'notice.mergeHint' | 'notice.mergeLimit' | 'notice.mergeGroupTooBig'; values?: TranslationValues }
   | { admin: DockEntry };

@@ -3,11 +3,12 @@
 import { AppWindow, Clock, CornerDownLeft, Search, SquareTerminal, X } from 'lucide-react';
 import { motion } from 'motion/react';
 import { useEffect, useRef, useSyncExternalStore } from 'react';
-import { useModel, useServices, useSettings } from '../bar/context';
+import { useModel, useSettings } from '../bar/context';
 import { registerPanel } from '../bar/panels';
 import { t } from '../i18n';
-import type { DockEntry } from '../model';
-import { isLightColor, type DockPosition } from '../state/settings';
+import { isLightColor } from '../state/palette';
+import type { DockPosition } from '../state/settings';
+import { useLauncher } from './context';
 import { entryIcon, quickLaunchEntries, type LauncherRow } from './search';
 
 const FOCUS_AGAIN_MS = 120;
@@ -28,24 +29,8 @@ function EntryIcon({ cmd, size, icons }: { cmd: string; size: number; icons: Rea
   return <AppWindow className="launch-icon generic" size={size} />;
 }
 
-function WindowIcon({ win, size }: { win: DockEntry; size: number }) {
-  if (win.icon_base64) return <img className="launch-icon" src={win.icon_base64} alt="" width={size} height={size} draggable={false} />;
-  return <AppWindow className="launch-icon generic" size={size} />;
-}
-
 function RowContent({ row, icons }: { row: LauncherRow; icons: Readonly<Record<string, string>> }) {
   switch (row.kind) {
-    case 'window':
-      return (
-        <>
-          <WindowIcon win={row.window} size={24} />
-          <span className="launch-result-name">{row.window.title}</span>
-          <span className="launch-window-tag">
-            <AppWindow size={12} />
-            {row.window.process_name.replace(/\.exe$/i, '')}
-          </span>
-        </>
-      );
     case 'entry':
       return (
         <>
@@ -72,7 +57,7 @@ function RowContent({ row, icons }: { row: LauncherRow; icons: Readonly<Record<s
 }
 
 export function Launcher() {
-  const { launcher } = useServices();
+  const launcher = useLauncher();
   const state = useSyncExternalStore(launcher.subscribe, launcher.get, launcher.get);
   useModel();
   const settings = useSettings();
@@ -159,26 +144,28 @@ export function Launcher() {
               </section>
             </>
           ) : (
-            rows.map((row, i) => {
-              const selected = i === Math.min(state.selected, rows.length - 1);
-              const classes = ['launch-result-row'];
-              if (row.kind === 'command') classes.push('launch-result-cmd');
-              if (selected) classes.push('selected');
-              return (
-                <div
-                  key={row.kind === 'window' ? `w${row.window.hwnd}` : `${i}:${row.kind}:${row.entry.cmd}`}
-                  className={classes.join(' ')}
-                  data-launch-index={i}
-                  role="option"
-                  aria-selected={selected}
-                  onPointerMove={() => launcher.hover(i)}
-                  onClick={() => launcher.choose(row)}
-                >
-                  <RowContent row={row} icons={state.icons} />
-                  {selected && <CornerDownLeft className="launch-enter" size={15} />}
-                </div>
-              );
-            })
+            <div className="launch-results" role="listbox" aria-label={t('launch.title')}>
+              {rows.map((row, i) => {
+                const selected = i === Math.min(state.selected, rows.length - 1);
+                const classes = ['launch-result-row'];
+                if (row.kind === 'command') classes.push('launch-result-cmd');
+                if (selected) classes.push('selected');
+                return (
+                  <div
+                    key={`${i}:${row.kind}:${row.entry.cmd}`}
+                    className={classes.join(' ')}
+                    data-launch-index={i}
+                    role="option"
+                    aria-selected={selected}
+                    onPointerMove={() => launcher.hover(i)}
+                    onClick={() => launcher.choose(row)}
+                  >
+                    <RowContent row={row} icons={state.icons} />
+                    {selected && <CornerDownLeft className="launch-enter" size={15} />}
+                  </div>
+                );
+              })}
+            </div>
           )}
           {!state.installedArrived && <div className="launch-loading">{t('launch.loading')}</div>}
         </div>

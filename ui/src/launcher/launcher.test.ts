@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { barHarness, type BarHarness } from '../bar/testing';
+import { barHarness, type BarHarness } from '../dock/testing';
 import { showModel } from '../model/testing';
 import { setFakeHandler } from '../native/fake';
 import type { FakeProgram } from '../native/fakeDesktop';
@@ -35,7 +35,7 @@ async function openLauncher(h: BarHarness): Promise<void> {
 }
 
 const rowNames = (h: BarHarness) =>
-  h.launcher.rows().map((row) => (row.kind === 'window' ? `window ${row.window.title}` : row.kind === 'entry' ? row.entry.name : `run ${row.entry.cmd}`));
+  h.launcher.rows().map((row) => (row.kind === 'entry' ? row.entry.name : `run ${row.entry.cmd}`));
 
 describe('opening and closing', () => {
   it('opens in the enlarged window with an empty query, asks for the installed list and the keyboard focus', async () => {
@@ -95,7 +95,7 @@ describe('opening and closing', () => {
     expect(log).toHaveBeenCalledWith('list_installed_apps error:', expect.any(Error));
     expect(h.launcher.get().installedArrived).toBe(false);
     h.launcher.setQuery('note');
-    expect(rowNames(h)).toEqual(['window Notes', 'Notepad', 'run note']);
+    expect(rowNames(h)).toEqual(['Notepad', 'run note']);
     log.mockRestore();
   });
 });
@@ -206,15 +206,14 @@ describe('launching', () => {
     expect(recent[0]).toEqual({ name: 'Notepad', cmd: 'notepad' });
   });
 
-  it('an open window matching the query comes first; choosing it switches to its card', async () => {
+  it('an open window matching the query is not a result: Enter launches a new program', async () => {
     const h = await started();
     await openLauncher(h);
     h.launcher.setQuery('notes');
-    expect(rowNames(h)[0]).toBe('window Notes');
+    expect(rowNames(h)).toEqual(['run notes']);
     h.launcher.enter();
     await vi.advanceTimersByTimeAsync(0);
-    expect(h.sent('launch_program_at')).toEqual([]);
-    expect(tiles()).toEqual(['alone 2']);
+    expect(h.sent('launch_program_at')).toMatchObject([{ cmd: 'notes' }]);
     expect(h.launcher.isOpen()).toBe(false);
   });
 });

@@ -3,14 +3,12 @@
 // installed list and the icons, and what choosing a row does (launch a program, run the typed
 // command, switch to an open window). The desktop work itself goes through the synchronisation.
 import type { BarController } from '../bar/barController';
-import { shownCard, stripCards, type DockEntry } from '../model';
 import { dockWindow } from '../native';
 import type { DockStore } from '../state/dockStore';
 import { Observable } from '../state/observable';
 import type { KeyValueStorage } from '../state/storage';
 import { readRecentApps } from '../state/stores';
 import type { Invoke, SyncController } from '../sync/controller';
-import { holds, windowsOfCard } from '../sync/types';
 import { iconRequests, launcherRows, moveSelection, quickLaunchEntries, type LaunchEntry, type LauncherRow } from './search';
 
 export interface LauncherSnapshot {
@@ -136,15 +134,9 @@ export class LauncherController extends Observable<LauncherSnapshot> {
 
   // ---- Query, rows and keys -----------------------------------------------------------------
 
-  /** Every window on screen or on a card, in the strip's order. */
-  private openWindows(): DockEntry[] {
-    const model = this.store.get();
-    return [...model.tiledWindows, ...model.dockWindows.flatMap(windowsOfCard)].filter((w) => w.hwnd > 0);
-  }
-
   rows(): LauncherRow[] {
     const { query, recent, installed } = this.get();
-    return launcherRows(query, { recent, quick: quickLaunchEntries(), installed }, this.openWindows());
+    return launcherRows(query, { recent, quick: quickLaunchEntries(), installed });
   }
 
   setQuery(query: string): void {
@@ -188,8 +180,7 @@ export class LauncherController extends Observable<LauncherSnapshot> {
   }
 
   choose(row: LauncherRow): void {
-    if (row.kind === 'window') this.switchTo(row.window);
-    else this.launch(row.entry);
+    this.launch(row.entry);
   }
 
   /** Starts a program; the launcher closes when the launch job begins. */
@@ -198,17 +189,6 @@ export class LauncherController extends Observable<LauncherSnapshot> {
       this.close();
       this.set({ query: '', selected: 0 });
     });
-  }
-
-  /** Shows the view that holds an open window: its card is opened; a window on screen stays. */
-  switchTo(win: DockEntry): void {
-    this.close();
-    this.set({ query: '', selected: 0 });
-    const model = this.store.get();
-    if (model.tiledWindows.some((w) => w.hwnd === win.hwnd)) return;
-    const shown = shownCard(model);
-    const card = stripCards(model).find((c) => c.hwnd !== shown?.hwnd && holds(c, win.hwnd));
-    if (card) void this.sync.openWithClick(card);
   }
 
   // ---- Icons --------------------------------------------------------------------------------

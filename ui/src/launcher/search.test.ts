@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setLanguage } from '../i18n';
-import { win } from '../model/testing';
 import {
   entryIcon,
   fold,
@@ -10,7 +9,6 @@ import {
   quickLaunchEntries,
   score,
   searchEntries,
-  searchWindows,
   type LaunchEntry,
   type LauncherRow,
 } from './search';
@@ -95,26 +93,19 @@ describe('ranking: queries and the order of their results', () => {
   });
 });
 
-describe('open windows in the results', () => {
-  const windows = [
-    win(11, { title: 'Untitled - Notepad', process_name: 'notepad.exe' }),
-    win(12, { title: 'Visual Studio Code — dock', process_name: 'Code.exe' }),
-    win(13, { title: 'Inbox - Mail', process_name: 'olk.exe' }),
-  ];
-
-  it('match by title or program name, best first', () => {
-    expect(searchWindows('code', windows).map((w) => w.hwnd)).toEqual([12]);
-    expect(searchWindows('notepad', windows).map((w) => w.hwnd)).toEqual([11]);
-    expect(searchWindows('olk', windows).map((w) => w.hwnd)).toEqual([13]);
-    expect(searchWindows('', windows)).toEqual([]);
+describe('the rows', () => {
+  it('the entries with the recent tag, then the run-command row; no open window among them', () => {
+    const show = (row: LauncherRow) => (row.kind === 'entry' ? `entry ${row.entry.name}${row.recent ? ' (recent)' : ''}` : `run ${row.entry.cmd}`);
+    expect(launcherRows(' notepad ', sources()).map(show)).toEqual(['entry Notepad (recent)', 'run notepad']);
+    expect(launcherRows('', sources())).toEqual([]);
   });
 
-  it('rows: windows, then entries with the recent tag, then the run-command row', () => {
-    const rows = launcherRows(' notepad ', sources(), windows);
-    const show = (row: LauncherRow) =>
-      row.kind === 'window' ? `window ${row.window.hwnd}` : row.kind === 'entry' ? `entry ${row.entry.name}${row.recent ? ' (recent)' : ''}` : `run ${row.entry.cmd}`;
-    expect(rows.map(show)).toEqual(['window 11', 'entry Notepad (recent)', 'run notepad']);
-    expect(launcherRows('', sources(), windows)).toEqual([]);
+  it('at most eight results, and the run-command row after them', () => {
+    const many = Array.from({ length: 11 }, (_, i) => lnk(`App ${String(i).padStart(2, '0')}`));
+    const rows = launcherRows('app', { recent: [], quick: [], installed: many });
+    expect(rows).toHaveLength(9);
+    expect(rows.slice(0, 8).every((row) => row.kind === 'entry')).toBe(true);
+    expect(rows[8]).toEqual({ kind: 'command', entry: { name: 'app', cmd: 'app' } });
   });
 });
 
@@ -129,7 +120,7 @@ describe('selection and icons', () => {
   });
 
   it('asks once for the icons of path commands among the results and recent entries', () => {
-    const rows = launcherRows('paint', sources(), []);
+    const rows = launcherRows('paint', sources());
     const requested = new Set([lnk('Visual Studio Code').cmd]);
     expect(iconRequests(rows, recent, requested)).toEqual([lnk('Paint').cmd]);
     expect(iconRequests([{ kind: 'command', entry: { name: 'C:/x.exe', cmd: 'C:/x.exe' } }], [], new Set())).toEqual([]);

@@ -2,14 +2,12 @@
 // over recent launches, quick-launch entries and installed programs, the open windows that
 // match, the rows with the run-command row, and which icons to fetch.
 import { t, type TranslationKey } from '../i18n';
-import type { DockEntry } from '../model';
 import type { RecentApp } from '../state/stores';
 
 /** What `launch_program_at` receives: a program path, a command name, or whatever was typed. */
 export type LaunchEntry = RecentApp;
 
 export const MAX_RESULTS = 8;
-export const MAX_WINDOW_RESULTS = 4;
 
 interface QuickLaunch {
   name: string | { key: TranslationKey };
@@ -84,38 +82,22 @@ export function searchEntries(query: string, sources: LaunchSources): LaunchEntr
   return matches.slice(0, MAX_RESULTS).map((m) => m.entry);
 }
 
-/** The program name of a window: its process name without ".exe". */
-const programName = (win: DockEntry): string => (win.process_name ?? '').replace(/\.exe$/i, '');
-
-/** Open windows whose title or program name matches, best first, in the order given on ties. */
-export function searchWindows(query: string, windows: readonly DockEntry[]): DockEntry[] {
-  const q = fold(query.trim());
-  if (q === '') return [];
-  const matches: Array<{ win: DockEntry; score: number; seq: number }> = [];
-  for (const win of windows) {
-    const scores = [score(win.title, q), score(programName(win), q)].filter((s): s is number => s !== null);
-    if (scores.length > 0) matches.push({ win, score: Math.min(...scores), seq: matches.length });
-  }
-  matches.sort((a, b) => a.score - b.score || a.seq - b.seq);
-  return matches.slice(0, MAX_WINDOW_RESULTS).map((m) => m.win);
-}
-
 // ---- Rows -----------------------------------------------------------------------------------
 
+// Open windows are not results: the launcher launches a new program (its title says so), and
+// switching to an open window is the strip's work.
 export type LauncherRow =
-  | { kind: 'window'; window: DockEntry }
   | { kind: 'entry'; entry: LaunchEntry; recent: boolean }
   | { kind: 'command'; entry: LaunchEntry };
 
 export const isRecentCommand = (cmd: string, recent: readonly LaunchEntry[]): boolean =>
   recent.some((r) => r.cmd.toLowerCase() === cmd.toLowerCase());
 
-/** The rows for a query: matching open windows, the ranked entries, and the run-command row; none for an empty query. */
-export function launcherRows(query: string, sources: LaunchSources, windows: readonly DockEntry[]): LauncherRow[] {
+/** The rows for a query: the ranked entries (at most eight) and the run-command row; none for an empty query. */
+export function launcherRows(query: string, sources: LaunchSources): LauncherRow[] {
   const typed = query.trim();
   if (typed === '') return [];
   return [
-    ...searchWindows(typed, windows).map((window): LauncherRow => ({ kind: 'window', window })),
     ...searchEntries(typed, sources).map((entry): LauncherRow => ({ kind: 'entry', entry, recent: isRecentCommand(entry.cmd, sources.recent) })),
     { kind: 'command', entry: { name: typed, cmd: typed } },
   ];

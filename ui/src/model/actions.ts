@@ -1,6 +1,6 @@
 // The named actions of the dock model with their exact payload keys.
 import type { WindowInfo } from '../native/types';
-import type { SavedLayout } from '../state/stores';
+import type { SavedLayout } from './types';
 import type { DropSlot } from './dropToSplit';
 import type { DockEntry, LayoutVariant, Split2Orientation } from './types';
 

@@ -7,4 +7,5 @@ export { nextSyntheticId, resetSyntheticIds, setGroupTitleFormatter, groupTitle,
 export type { DockAction, DockActionType } from './actions';
 export { placeDrop } from './dropToSplit';
 export type { DropSlot } from './dropToSplit';
+export type { SavedLayout, SavedLayoutEntry, SavedWindowRef } from './types';
 export type { DockModel, DockEntry, AloneSlot, CardFlash, LayoutVariant, Split2Orientation } from './types';

@@ -1,9 +1,8 @@
 // Saving the dock layout by app key, and restoring it from the live window list.
 import type { WindowInfo } from '../native/types';
-import { appKey } from '../state/settings';
-import type { SavedLayout, SavedLayoutEntry, SavedWindowRef } from '../state/stores';
+import { appKey } from './keys';
 import { inactive, isGroup, makeGroupCard } from './groups';
-import type { DockEntry, DockModel, LayoutVariant, Split2Orientation } from './types';
+import type { DockEntry, DockModel, LayoutVariant, SavedLayout, SavedLayoutEntry, SavedWindowRef, Split2Orientation } from './types';
 import { clamp, shownCard, stripCards } from './view';
 
 const MAX_GROUP_MEMBERS = 4;

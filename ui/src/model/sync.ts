@@ -1,6 +1,6 @@
 // Actions fed by the desktop: SYNC_LIVE_WINDOWS, PATCH_OS_WINDOWS, REFRESH_WINDOW_METADATA.
 import type { WindowInfo } from '../native/types';
-import type { SavedLayout } from '../state/stores';
+import type { SavedLayout } from './types';
 import { inactive, isGroup, regroup, withoutMembers } from './groups';
 import { restoreLayout } from './layout';
 import type { AloneSlot, DockEntry, DockModel } from './types';

@@ -40,3 +40,19 @@ export interface DockModel {
   tiledSourceIndex: number | null;
   cardFlash?: CardFlash;
 }
+
+// ---- The saved dock layout: the strip's order and the shown card, by window and app key ----
+
+export interface SavedWindowRef {
+  hwnd: number;
+  key: string;
+}
+
+export type SavedLayoutEntry =
+  | { app: SavedWindowRef }
+  | { group: SavedWindowRef[]; split2?: string; variant?: string };
+
+export interface SavedLayout {
+  entries: SavedLayoutEntry[];
+  shownIndex: number | null;
+}

@@ -10,7 +10,9 @@ interface TestGlobal {
 const g = globalThis as unknown as TestGlobal;
 
 describe('fake transport (no native handler)', () => {
-  beforeEach(() => installFake({ handlers: { get_windows: () => [{ hwnd: 7 }] } }));
+  beforeEach(() =>
+    installFake({ handlers: { get_windows: () => [{ hwnd: 7 }], set_dock_position: () => null, 'shell:window_set_always_on_top': () => null } }),
+  );
 
   it('records every call in order and answers from installed handlers', async () => {
     await expect(invoke('get_windows')).resolves.toEqual([{ hwnd: 7 }]);
@@ -25,7 +27,17 @@ describe('fake transport (no native handler)', () => {
 
   it('fails unhandled commands in strict mode, like the native table', async () => {
     installFake({ strict: true });
+    // @ts-expect-error a command that is not in the command table does not compile
     await expect(invoke('nope')).rejects.toThrow('not implemented: nope');
+  });
+
+  it('is strict unless told otherwise: a command without an answer fails, not null', async () => {
+    installFake();
+    await expect(invoke('get_windows')).rejects.toThrow('not implemented: get_windows');
+    // @ts-expect-error a misspelled command does not compile
+    await expect(invoke('get_window')).rejects.toThrow('not implemented: get_window');
+    installFake({ strict: false });
+    await expect(invoke('get_windows')).resolves.toBeNull();
   });
 
   it('delivers emitted events until unlistened', async () => {

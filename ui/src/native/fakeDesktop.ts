@@ -1,7 +1,7 @@
 // A small desktop behind the in-memory fake: windows with show states, a z-order, a
 // foreground window, slots from the last tiling, and the window events the native watcher
 // would send. Unit tests drive it step by step; the dev server uses it as a demo desktop.
-import { emitFakeEvent, installFake, type FakeHandler } from './fake';
+import { emitFakeEvent, installFake, type FakeHandlers } from './fake';
 import { FakeShortcuts } from './fakeShortcuts';
 import type { TileSlot, WindowInfo } from './types';
 
@@ -114,7 +114,7 @@ export class FakeDesktop {
   }
 
   /** Installs this desktop as the fake's command handlers. */
-  install(extra: Record<string, FakeHandler> = {}): this {
+  install(extra: FakeHandlers = {}): this {
     installFake({ handlers: { ...this.handlers(), ...extra } });
     return this;
   }
@@ -303,12 +303,24 @@ export class FakeDesktop {
     return icons;
   }
 
-  handlers(): Record<string, FakeHandler> {
+  handlers(): FakeHandlers {
     const bool = (value: boolean) => () => value;
     return {
       'shell:desktop_kind': () => 'sim',
       'shell:app_version': () => '0.1.4',
       'shell:window_is_minimized': () => this.dockMinimized,
+      // The dock window and the program: the fake desktop draws no dock window and runs no
+      // second program, so these are taken and answered as the shell answers them.
+      'shell:window_show': () => null,
+      'shell:window_hide': () => null,
+      'shell:window_focus': () => null,
+      'shell:window_set_position': () => null,
+      'shell:window_set_size': () => null,
+      'shell:window_set_always_on_top': () => null,
+      'shell:window_set_ignore_cursor_events': () => null,
+      'shell:open_url': () => null,
+      'shell:relaunch': () => null,
+      'shell:exit': () => null,
       'shell:monitors': () => [{ name: 'SIM-1', position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scale_factor: 1 }],
       get_windows: (args) => this.live().map((w) => this.record(w, args.includeThumbnails === true)),
       capture_window_thumbnails: (args) => this.thumbnailsOf(args.hwnds),

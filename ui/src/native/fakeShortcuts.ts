@@ -1,7 +1,7 @@
 // The native shortcut registry and autostart registration behind the in-memory fake: one
 // combination per action, the same combination never on two actions, and combinations that
 // another program holds refused as the system refuses them.
-import type { FakeHandler } from './fake';
+import type { FakeHandlers } from './fake';
 
 const ACTIONS = new Set(['toggle-dock', 'open-launcher', 'lock-view']);
 
@@ -30,7 +30,7 @@ export class FakeShortcuts {
     return null;
   }
 
-  handlers(): Record<string, FakeHandler> {
+  handlers(): FakeHandlers {
     return {
       set_shortcut: (args) => this.set(String(args.action), args.shortcut),
       get_autostart: () => this.autostart,

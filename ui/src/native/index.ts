@@ -1,14 +1,16 @@
 // The only module of the view that talks to the native shell. Everything else imports from here.
+import type { PageCommand, ShellCommandSuffix } from './commands';
 import { fakeInvoke } from './fake';
 import { addListener, connectNativeTransport, hasNativeTransport, postToNative, type EventHandler } from './transport';
 import type { DesktopKind, MonitorInfo } from './types';
 
 export type { WindowInfo, TileSlot, MonitorInfo, DesktopKind } from './types';
 export type { EventHandler } from './transport';
+export type { PageCommand } from './commands';
 
 export type UnlistenFn = () => void;
 
-export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+export function invoke<T>(command: PageCommand, args: Record<string, unknown> = {}): Promise<T> {
   if (hasNativeTransport()) return postToNative<T>(command, args);
   return fakeInvoke<T>(command, args);
 }
@@ -18,7 +20,7 @@ export function listen(event: string, handler: EventHandler): Promise<UnlistenFn
   return Promise.resolve(addListener(event, handler));
 }
 
-function shell<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+function shell<T>(name: ShellCommandSuffix, args: Record<string, unknown> = {}): Promise<T> {
   return invoke<T>(`shell:${name}`, args);
 }
 

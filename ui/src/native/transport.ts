@@ -6,6 +6,7 @@
 //   to /channel?key=... on the page's own server:
 //     page -> native: the same {id, cmd, args} texts
 //     native -> page: {"resolve": [id, ok, payload]} and {"emit": [event, payload]}
+import type { PageCommand } from './commands';
 
 export type EventHandler = (payload: unknown) => void;
 
@@ -175,7 +176,7 @@ function sendOverSocket(text: string): void {
   else unsent.push(text);
 }
 
-export function postToNative<T>(cmd: string, args: Record<string, unknown>): Promise<T> {
+export function postToNative<T>(cmd: PageCommand, args: Record<string, unknown>): Promise<T> {
   const handler = nativeHandler();
   if (!handler && !hasNativeTransport()) return Promise.reject(new Error('no native transport'));
   installPageHooks();

@@ -4,7 +4,8 @@ import { Pipette } from 'lucide-react';
 import type { CSSProperties, ReactNode } from 'react';
 import { useServices, useSettings } from '../bar/context';
 import { t } from '../i18n';
-import { DEFAULT_SETTINGS, isLightColor, type NumericSettingKey, type Settings } from '../state/settings';
+import { isLightColor } from '../state/palette';
+import { DEFAULT_SETTINGS, type NumericSettingKey, type Settings } from '../state/settings';
 import { CheckMark, PreviewRow, Section, SettingCards, SettingSwitch, SliderControls, SwitchRow } from './controls';
 import { COLOUR_SWATCHES, SLIDERS, UI_STYLE_OPTIONS, gapPreview, radiusPreview, sizePreview, sizeSliderKey } from './options';
 

@@ -2,10 +2,11 @@
 // the current tab's header and body, and the footer with reset and close.
 import { Check, LayoutGrid, Languages, Palette, RotateCcw, Settings as SettingsIcon, SlidersHorizontal, UserRound, X } from 'lucide-react';
 import { useEffect, type ReactNode } from 'react';
-import { AccountTab } from '../account/AccountTab';
+import { AccountTab } from './AccountTab';
 import { useSettings } from '../bar/context';
 import { t } from '../i18n';
-import { isLightColor, isVertical } from '../state/settings';
+import { isLightColor } from '../state/palette';
+import { isVertical } from '../state/settings';
 import { AppearanceTab } from './AppearanceTab';
 import { BehaviorTab } from './BehaviorTab';
 import { useObserved, usePanelServices } from './context';

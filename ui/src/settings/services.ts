@@ -1,6 +1,6 @@
 // The settings panel, the shortcuts, sign-in and updates, wired to the bar and the
 // synchronisation of the page.
-import type { DockServices } from '../bar/context';
+import type { BarServices } from '../bar/context';
 import type { IdentityProvider } from '../account/identity';
 import type { IdentityWebConfig } from '../account/identityConfig';
 import { SignInController } from '../account/signIn';
@@ -19,7 +19,7 @@ export interface PanelServices {
 }
 
 export interface PanelServiceOptions {
-  dock: DockServices;
+  dock: BarServices;
   invoke: Invoke;
   identity: IdentityProvider | null;
   identityConfig: IdentityWebConfig | null;
@@ -41,7 +41,7 @@ export function createPanelServices(options: PanelServiceOptions): PanelServices
     config: options.identityConfig,
     invoke,
     ui: {
-      notice: bar.showNotice,
+      notice: bar.notice,
       closeForSignIn: () => bar.dismissPanel({ quickShrink: true }),
       openAccountTab: () => panel.open('account'),
     },

@@ -2,7 +2,7 @@
 // fake updater, a stand-in identity provider, frames run by hand.
 import type { IdentityProvider, IdentityUser } from '../account/identity';
 import type { IdentityWebConfig } from '../account/identityConfig';
-import { barHarness, type BarHarness } from '../bar/testing';
+import { barHarness, type BarHarness } from '../dock/testing';
 import { getVersion, invoke, processControl } from '../native';
 import { FakeUpdater } from '../native/fakeUpdater';
 import { dockScreens } from '../native/screens';

@@ -3,10 +3,11 @@
 // card at the pointer.
 import { motion } from 'motion/react';
 import { useSyncExternalStore, type CSSProperties } from 'react';
-import { useBarState, useModel, useServices, useSettings } from '../bar/context';
+import { useBarState, useModel, useSettings } from '../bar/context';
 import { t } from '../i18n';
 import { cardTitle, type DockEntry } from '../model';
 import type { DockPosition } from '../state/settings';
+import { useSplitDrag } from './context';
 import { dropDividers, dropZones, guideKey, type Divider, type DropZone, type EdgeHint } from './zones';
 
 const COMPUTER = '\u{1F4BB}';
@@ -84,7 +85,7 @@ function GhostCard({ card, x, y }: { card: DockEntry; x: number; y: number }) {
 }
 
 export function SplitOverlay() {
-  const { split } = useServices();
+  const split = useSplitDrag();
   const drag = useSyncExternalStore(split.subscribe, split.get, split.get);
   const bar = useBarState();
   const model = useModel();

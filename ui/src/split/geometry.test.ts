@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { DockPosition } from '../state/settings';
-import { droppedIntoScreen, hoverSlot, overlayFrame, ultrawideOn, workRect } from './geometry';
+import { overlayFrame } from '../bar/geometry';
+import { droppedIntoScreen, hoverSlot, ultrawideOn, workRect } from './geometry';
 
 const screen = { width: 1920, height: 1040 };
 

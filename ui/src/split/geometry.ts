@@ -1,13 +1,10 @@
-// Where a card dragged into the screen is: the bar window mapped into the full-screen overlay,
-// the free work rectangle inside it, the hover slot under the pointer, whether three-column
-// drops are on, and whether a release counts as a drop into the screen. Pure functions.
+// Where a card dragged into the screen is: the free work rectangle of the full-screen overlay
+// (the bar window mapped into the overlay is the bar's rule, bar/geometry.ts), the hover slot
+// under the pointer, whether three-column drops are on, and whether a release counts as a drop
+// into the screen. Pure functions.
+import type { Size } from '../bar/geometry';
 import type { DropSlot } from '../model';
 import type { DockPosition, Settings } from '../state/settings';
-
-export interface Size {
-  width: number;
-  height: number;
-}
 
 export interface Rect {
   left: number;
@@ -16,33 +13,10 @@ export interface Rect {
   height: number;
 }
 
-/** The overlay's size and where the bar window sits inside it. */
-export interface OverlayFrame extends Size {
-  offsetX: number;
-  offsetY: number;
-}
-
-/** Growth that still counts as "the window is the overlay already" (px). */
-const OVERLAY_SLACK_PX = 40;
 /** A release must lie this far beyond the bar to count as a drop into the screen (px). */
 export const DROP_BEYOND_BAR_PX = 24;
 const MIN_WORK_HEIGHT_PX = 200;
 const MIN_WORK_WIDTH_PX = 320;
-
-/**
- * The bar window is small until the native core turns it into the full-screen overlay, and the
- * pointer may move before that happens: positions are mapped into overlay coordinates.
- */
-export function overlayFrame(position: DockPosition, inner: Size, available: Size): OverlayFrame {
-  const width = inner.width < available.width - OVERLAY_SLACK_PX ? available.width : inner.width;
-  const height = inner.height < available.height - OVERLAY_SLACK_PX ? available.height : inner.height;
-  return {
-    width,
-    height,
-    offsetX: position === 'right' && width - inner.width > OVERLAY_SLACK_PX ? width - inner.width : 0,
-    offsetY: position === 'bottom' && height - inner.height > OVERLAY_SLACK_PX ? height - inner.height : 0,
-  };
-}
 
 /** The free work rectangle of the overlay, with the bar's size `bar` (width for side docks, height for top and bottom). */
 export function workRect(position: DockPosition, overlay: Size, bar: Size): Rect {

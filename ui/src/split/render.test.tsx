@@ -1,9 +1,9 @@
 import type { ReactElement } from 'react';
 import { renderToStaticMarkup } from 'react-dom/server';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DockContext } from '../bar/context';
 import { DockBar } from '../bar/DockBar';
-import { barHarness, pointer, type BarHarness } from '../bar/testing';
+import { DockProvider } from '../dock/DockProvider';
+import { barHarness, pointer, type BarHarness } from '../dock/testing';
 import { t } from '../i18n';
 import { Launcher } from '../launcher/Launcher';
 import { RECENT_APPS_STORAGE_KEY } from '../state/stores';
@@ -12,7 +12,7 @@ import { SplitOverlay } from './SplitOverlay';
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
-const html = (h: BarHarness, element: ReactElement) => renderToStaticMarkup(<DockContext.Provider value={h}>{element}</DockContext.Provider>);
+const html = (h: BarHarness, element: ReactElement) => renderToStaticMarkup(<DockProvider services={h}>{element}</DockProvider>);
 const classes = (markup: string) => [...markup.matchAll(/class="([^"]+)"/g)].map((m) => m[1]);
 
 async function started(saved: object | null = null) {
@@ -85,17 +85,16 @@ describe('the launcher', () => {
     expect(html(h, <Launcher />)).not.toContain(t('launch.loading'));
   });
 
-  it('with a query: the open window, the entry with the recent tag, the selected row, and the run-command row', async () => {
+  it('with a query: the entry with the recent tag, the selected row, and the run-command row; no open window', async () => {
     const h = await opened([{ name: 'Notepad', cmd: 'notepad' }]);
     h.launcher.setQuery('note');
     h.launcher.onKey('ArrowDown');
     const markup = html(h, <Launcher />);
     expect([...markup.matchAll(/class="(launch-result-row[^"]*)" data-launch-index="(\d)"/g)].map((m) => `${m[2]} ${m[1]}`)).toEqual([
       '0 launch-result-row',
-      '1 launch-result-row selected',
-      '2 launch-result-row launch-result-cmd',
+      '1 launch-result-row launch-result-cmd selected',
     ]);
-    expect(markup).toContain('class="launch-window-tag"');
+    expect(markup).not.toContain('Notes');
     expect(markup).toContain(t('launch.recentTag'));
     expect(markup).toContain(`${t('launch.runCmd')} <b>note</b>`);
   });

@@ -3,7 +3,7 @@ import { t } from '../i18n';
 import { showModel } from '../model/testing';
 import type { Settings } from '../state/settings';
 import { tiles } from '../sync/testing';
-import { barHarness, pointer, type BarHarness } from '../bar/testing';
+import { barHarness, pointer, type BarHarness } from '../dock/testing';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());

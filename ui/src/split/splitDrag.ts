@@ -3,12 +3,13 @@
 // the release drops the card into the shown view (DROP_TO_SPLIT through open card) or, near the
 // bar, changes nothing. The overlay component renders the state.
 import type { BarController, PointerInfo } from '../bar/barController';
+import { overlayFrame, type Size } from '../bar/geometry';
 import type { DockEntry, DropSlot } from '../model';
 import type { DockStore } from '../state/dockStore';
 import { getCurrentBarSize, type DockPosition } from '../state/settings';
 import type { SettingsStore } from '../state/settingsStore';
 import type { SyncController } from '../sync/controller';
-import { droppedIntoScreen, hoverSlot, overlayFrame, ultrawideOn, workRect, type Size } from './geometry';
+import { droppedIntoScreen, hoverSlot, ultrawideOn, workRect } from './geometry';
 
 export interface SplitDragState {
   hwnd: number;

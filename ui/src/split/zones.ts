@@ -3,7 +3,7 @@
 // their edge hints, and the guide line. Pure functions of the shown view and the hover slot.
 import type { TranslationKey } from '../i18n';
 import { placeDrop, type DockEntry, type DropSlot, type LayoutVariant, type Split2Orientation } from '../model';
-import { layoutRects, type SlotRect } from './slots';
+import { layoutRects, type SlotRect } from '../model/slots';
 
 export interface DropZone {
   slot: DropSlot | 'full';

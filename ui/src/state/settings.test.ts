@@ -1,17 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import {
   DEFAULT_SETTINGS,
-  appKey,
-  barPalette,
   barThickness,
   barSizeOf,
   hiddenAppEntry,
   isHiddenApp,
-  isLightColor,
   normalizeSettings,
-  viewKey,
   type Settings,
 } from './settings';
+import { appKey, viewKey } from '../model/keys';
+import { barPalette, isLightColor } from './palette';
 import { rootClasses, rootStyle } from './root';
 
 const win = (process_name: string, exe_path: string | null = null) => ({ process_name, exe_path, title: 'T', icon_base64: null });

@@ -1,6 +1,7 @@
 // The settings record of the view: keys, defaults, normalisation, and the pure
 // helpers derived from it (app key, view key, hidden-app rule, bar sizes).
 import { normalizeLanguage, type Language } from '../i18n';
+import { appKey } from '../model/keys';
 import type { WindowInfo } from '../native/types';
 
 export type DockPosition = 'top' | 'bottom' | 'left' | 'right';
@@ -216,23 +217,7 @@ export function currentBarThickness(position: DockPosition): number {
   return barThickness(position, currentBarSize);
 }
 
-// ---- App key, view key, hidden apps -------------------------------------------------------
-
-/** Lower-cased exe_path, else lower-cased process_name, else empty text. */
-export function appKey(win: Pick<WindowInfo, 'exe_path' | 'process_name'>): string {
-  if (win.exe_path) return win.exe_path.toLowerCase();
-  if (win.process_name) return win.process_name.toLowerCase();
-  return '';
-}
-
-/** Positive handles sorted ascending and joined by ","; handles 920, 133, -1001 give "133,920". */
-export function viewKey(hwnds: readonly number[]): string {
-  return hwnds
-    .filter((hwnd) => hwnd > 0)
-    .sort((a, b) => a - b)
-    .map((hwnd) => String(hwnd))
-    .join(',');
-}
+// ---- Hidden apps --------------------------------------------------------------------------
 
 export const SCREENSHOT_TOOLS: ReadonlySet<string> = new Set([
   'snippingtool.exe',
@@ -264,5 +249,3 @@ export function hiddenAppEntry(win: Pick<WindowInfo, 'exe_path' | 'process_name'
   return { key: appKey(win), name, icon: win.icon_base64 ?? null };
 }
 
-export { barPalette, isLightColor } from './palette';
-export type { BarPalette } from './palette';

@@ -1,4 +1,5 @@
 // Load and update of the settings record with its order of effects.
+import type { PageCommand } from '../native/commands';
 import { invoke } from '../native';
 import { readJson, writeJson, pageStorage, type KeyValueStorage } from './storage';
 import {
@@ -14,7 +15,7 @@ import {
 /** Animations are suppressed this long before the re-render when the dock position changes. */
 export const POSITION_CHANGE_NO_ANIMATION_MS = 360;
 
-export type SendCommand = (command: string, args: Record<string, unknown>) => void;
+export type SendCommand = (command: PageCommand, args: Record<string, unknown>) => void;
 
 /** Placement commands are sent without waiting for or checking their answers. */
 export const sendIgnoringResult: SendCommand = (command, args) => {

@@ -5,7 +5,8 @@ import { dockWindow, invoke } from '../native';
 import { currentBarThickness, getCurrentBarSize, type Settings } from './settings';
 import { SettingsStore, sendIgnoringResult, type SendCommand } from './settingsStore';
 import { pageStorage, type KeyValueStorage } from './storage';
-import { readSavedLayout, type SavedLayout } from './stores';
+import type { SavedLayout } from '../model';
+import { readSavedLayout } from './stores';
 
 export type Teardown = () => void;
 // Hooks may return nothing, a teardown, or a promise of either.

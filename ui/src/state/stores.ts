@@ -1,4 +1,5 @@
 // The three further stores of the view: saved dock layout, locked views, recent launches.
+import type { SavedLayout, SavedLayoutEntry } from '../model';
 import type { TileSlot } from '../native/types';
 import { readJson, writeJson, type KeyValueStorage } from './storage';
 
@@ -8,20 +9,6 @@ export const RECENT_APPS_STORAGE_KEY = 'nimbraos-recent-apps';
 export const RECENT_APPS_LIMIT = 12;
 
 // ---- Saved dock layout --------------------------------------------------------------------
-
-export interface SavedWindowRef {
-  hwnd: number;
-  key: string;
-}
-
-export type SavedLayoutEntry =
-  | { app: SavedWindowRef }
-  | { group: SavedWindowRef[]; split2?: string; variant?: string };
-
-export interface SavedLayout {
-  entries: SavedLayoutEntry[];
-  shownIndex: number | null;
-}
 
 const isObject = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);

@@ -2,14 +2,16 @@
 // holds the queue and operation numbers, syncs the shown view to the desktop, fetches windows,
 // defers window events while busy, joins a program's new windows to its view and opens cards.
 // User operations (operations.ts) and the pollers (watchers.ts) build on it.
-import { t } from '../i18n';
+import type { PageCommand } from '../native/commands';
 import { cardTitle, type DockAction, type DockEntry, type DockModel } from '../model';
 import type { TileSlot, WindowInfo } from '../native/types';
-import { slotsForView } from '../split/slots';
+import { slotsForView } from '../model/slots';
 import type { DockStore } from '../state/dockStore';
-import { currentBarThickness, isHiddenApp, viewKey, type Settings } from '../state/settings';
+import { viewKey } from '../model/keys';
+import { currentBarThickness, isHiddenApp, type Settings } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
-import { readSavedLayout, type SavedLayout } from '../state/stores';
+import type { SavedLayout } from '../model';
+import { readSavedLayout } from '../state/stores';
 import { LockBook, type ViewGeometry } from './locks';
 import { OperationQueue } from './queue';
 import {
@@ -109,12 +111,12 @@ export class SyncCore {
     return currentBarThickness(this.position());
   }
 
-  protected send(command: string, args: Record<string, unknown> = {}): void {
+  protected send(command: PageCommand, args: Record<string, unknown> = {}): void {
     this.invoke(command, args).catch(ignore);
   }
 
   protected adminNotice(win: Pick<WindowInfo, 'title'>): void {
-    this.ui.showNotice(t('notice.adminBlocked', { title: win.title }));
+    this.ui.showNotice('notice.adminBlocked', { title: win.title });
   }
 
   protected clickAction(hwnd: number): DockAction {
@@ -297,6 +299,7 @@ export class SyncCore {
       });
       if (!forced) return;
       this.initialSyncDone = true;
+      this.ui.windowsListed();
       this.lastTiled = this.shownHandles(next);
       this.tiledSet = new Set(this.lastTiled);
       this.lastGood = this.viewOf(next);
@@ -453,7 +456,7 @@ export class SyncCore {
         if (anyShown && !ok && !this.pendingOpen && this.operation === request.operation && this.lastGood) {
           const good = this.lastGood;
           this.store.dispatch({ type: 'RESTORE_TILED_LAYOUT', tiledWindows: good.windows, split2Orientation: good.split2, split3Variant: good.variant });
-          this.ui.showNotice(t('notice.openFailed', { title: cardTitle(request.card) }));
+          this.ui.showNotice('notice.openFailed', { title: cardTitle(request.card) });
         }
         if (!anyShown && request.shrinkWhenEmpty) this.ui.shrinkDock();
         if (!this.pendingOpen) return ok;

@@ -2,11 +2,10 @@
 // that locks a view the user rearranged by hand and lets a locked view follow the user's
 // adjustments, keeping the lock book in step with the windows, and the layout entries of a
 // group's context menu.
-import { t } from '../i18n';
 import type { DockEntry, LayoutVariant, Split2Orientation } from '../model';
 import type { TileSlot } from '../native/types';
-import { slotsForView } from '../split/slots';
-import { viewKey } from '../state/settings';
+import { slotsForView } from '../model/slots';
+import { viewKey } from '../model/keys';
 import { SyncOperations } from './operations';
 import { modelHandles, windowsOfCard } from './types';
 
@@ -64,7 +63,7 @@ export class SyncLocking extends SyncOperations {
     if (key === '') return;
     if (this.locks.isLocked(key)) {
       this.locks.remove(key);
-      this.ui.showNotice(t('notice.viewUnlocked'));
+      this.ui.showNotice('notice.viewUnlocked');
       return;
     }
     const onScreen = viewKey(this.shownHandles()) === key;
@@ -72,7 +71,7 @@ export class SyncLocking extends SyncOperations {
       this.locks.geometryCache.get(key) ?? { slots: slotsForView(windows, split2, variant) };
     if (geometry.slots.length !== handles.length) return;
     this.locks.lock(windows, geometry);
-    this.ui.showNotice(t('notice.viewLocked'));
+    this.ui.showNotice('notice.viewLocked');
   }
 
   // ---- Lock poll ----------------------------------------------------------------------------
@@ -108,7 +107,7 @@ export class SyncLocking extends SyncOperations {
     if (slotDelta(candidate.slots, reading.slots) < USER_MOVE_DELTA) return;
     this.lockCandidate = null;
     this.locks.lock(windows, reading);
-    this.ui.showNotice(t('notice.viewLocked'));
+    this.ui.showNotice('notice.viewLocked');
   }
 
   // ---- Keeping the lock book in step with the windows -----------------------------------------

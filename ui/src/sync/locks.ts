@@ -8,7 +8,7 @@
 // handles no longer on any card or on screen), and that lock is stored again under the new
 // handles. Locks without app keys are forgotten once one of their windows is gone, as before.
 import type { TileSlot, WindowInfo } from '../native/types';
-import { appKey, viewKey } from '../state/settings';
+import { appKey, viewKey } from '../model/keys';
 import type { KeyValueStorage } from '../state/storage';
 import { readLockedViews, writeLockedViews, type LockedView, type LockedViews } from '../state/stores';
 

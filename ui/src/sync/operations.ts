@@ -5,7 +5,7 @@ import type { WindowInfo } from '../native/types';
 import { SyncCore } from './core';
 import { pushRecent, recentFromClosedWindow } from './recent';
 import type { RecentApp } from '../state/stores';
-import { ignore, unique, windowsOfCard } from './types';
+import { ignore, sameHandles, unique, windowsOfCard } from './types';
 
 export class SyncOperations extends SyncCore {
   // ---- Minimise shown, Collapse, close ------------------------------------------------------
@@ -158,7 +158,9 @@ export class SyncOperations extends SyncCore {
     const next = this.store.dispatch({ type: 'DROP_WINDOWS', hwnds });
     this.lastTiled = this.lastTiled.filter((h) => !gone.has(h));
     this.tiledSet = new Set([...this.tiledSet].filter((h) => !gone.has(h)));
-    if (next.tiledWindows !== before.tiledWindows && this.shownHandles(next).length > 0) void this.retile();
+    // The reducer may hand back a new list of the same windows: compare the windows themselves.
+    const changed = !sameHandles(next.tiledWindows, before.tiledWindows);
+    if (changed && this.shownHandles(next).length > 0) void this.retile();
   }
 
   // ---- Launch -------------------------------------------------------------------------------

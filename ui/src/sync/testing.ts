@@ -1,5 +1,6 @@
 // A synchronisation on a fake desktop for tests: the controller, its model in the compact text
 // form, the commands it sent and the tilings in a short form.
+import { t } from '../i18n';
 import type { DockEntry } from '../model';
 import { showModel } from '../model/testing';
 import { invoke } from '../native';
@@ -11,6 +12,7 @@ import { normalizeSettings, refreshCurrentBarSize, type Settings } from '../stat
 import { memoryStorage } from '../state/storage';
 import { LAYOUT_STORAGE_KEY } from '../state/stores';
 import { SyncController } from './controller';
+import type { PageCommand } from '../native/commands';
 
 export type Win = Partial<WindowInfo> & { hwnd: number };
 
@@ -36,7 +38,7 @@ export function setup(windows: Win[], options: SetupOptions = {}) {
     settings: () => settings,
     storage,
     ui: {
-      showNotice: (text) => notices.push(text),
+      showNotice: (key, values) => notices.push(t(key, values)),
       shrinkDock: () => {
         shrinks += 1;
       },
@@ -49,7 +51,7 @@ export function setup(windows: Win[], options: SetupOptions = {}) {
     return found;
   };
   const model = () => showModel(store.get());
-  const sent = (cmd: string) => fakeCallsOf(cmd).map((c) => c.args);
+  const sent = (cmd: PageCommand) => fakeCallsOf(cmd).map((c) => c.args);
   return { desktop, storage, store, sync, locks: sync.locks, settings, notices, card, model, sent, shrinks: () => shrinks };
 }
 

@@ -1,13 +1,15 @@
 // The vocabulary of the desktop synchronisation: timings, native records, what it needs from
 // the interface, and small helpers on handles and cards.
+import type { TranslationValues } from '../i18n';
 import type { DockEntry, DockModel } from '../model';
+import type { PageCommand } from '../native/commands';
 import type { WindowInfo } from '../native/types';
 import type { DockStore } from '../state/dockStore';
 import type { Settings } from '../state/settings';
 import type { KeyValueStorage } from '../state/storage';
 import type { LockBook } from './locks';
 
-export type Invoke = <T>(command: string, args?: Record<string, unknown>) => Promise<T>;
+export type Invoke = <T>(command: PageCommand, args?: Record<string, unknown>) => Promise<T>;
 
 /** Intervals and limits of the synchronisation (milliseconds). */
 export const SYNC_TIMINGS = {
@@ -61,7 +63,8 @@ export interface OpenRequest {
 
 /** What the synchronisation needs from the interface (bar, split drag, launcher). */
 export interface SyncUi {
-  showNotice(text: string): void;
+  /** A notice of the catalogue by its key; the bar translates it and picks its kind. */
+  showNotice(key: string, values?: TranslationValues): void;
   /** Shrinks the dock window back to its bar. */
   shrinkDock(): void;
   /** The launcher, the settings panel or a context menu is open. */
@@ -73,6 +76,8 @@ export interface SyncUi {
   setRefreshing(spinning: boolean): void;
   /** The sorted handles of the view collapsed by Collapse ("Open last"). */
   rememberCollapsed(handles: number[]): void;
+  /** The first list of windows arrived: until then the bar is loading, not empty. */
+  windowsListed(): void;
 }
 
 export const inertUi: SyncUi = {
@@ -83,6 +88,7 @@ export const inertUi: SyncUi = {
   cancelSplitDrag: () => undefined,
   setRefreshing: () => undefined,
   rememberCollapsed: () => undefined,
+  windowsListed: () => undefined,
 };
 
 export interface SyncOptions {
@@ -101,6 +107,10 @@ export const positive = (hwnds: Iterable<number>): number[] => [...hwnds].filter
 export const unique = (hwnds: Iterable<number>): number[] => [...new Set(hwnds)];
 export const lower = (text: string | null | undefined): string => (text ?? '').toLowerCase();
 export const ignore = () => undefined;
+
+/** The same windows in the same order. */
+export const sameHandles = (a: readonly { hwnd: number }[], b: readonly { hwnd: number }[]): boolean =>
+  a.length === b.length && a.every((w, i) => w.hwnd === b[i]?.hwnd);
 
 export function windowsOfCard(card: DockEntry): DockEntry[] {
   return card.is_group === true ? (card.group_items ?? []) : [card];

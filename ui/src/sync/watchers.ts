@@ -1,8 +1,7 @@
 // The pollers of the synchronisation: the view status poll, the foreground watcher, fitting
 // the topmost window, the dock-minimised watcher and the busy watchdog. SyncController is the
 // whole synchronisation as the page uses it.
-import { t } from '../i18n';
-import { slotsForView } from '../split/slots';
+import { slotsForView } from '../model/slots';
 import { isHiddenApp } from '../state/settings';
 import type { WindowInfo } from '../native/types';
 import type { DockEntry } from '../model';
@@ -102,7 +101,7 @@ export class SyncController extends SyncLocking {
         this.fitted = 0;
         if (this.operation === begun) {
           this.store.dispatch({ type: 'RESTORE_TILED_LAYOUT', tiledWindows: previous.windows, split2Orientation: previous.split2, split3Variant: previous.variant });
-          this.ui.showNotice(t('notice.fullscreenFailed', { title: win.title }));
+          this.ui.showNotice('notice.fullscreenFailed', { title: win.title });
         }
         return;
       }

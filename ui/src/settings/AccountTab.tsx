@@ -2,8 +2,8 @@
 // and sign-out.
 import { BadgeCheck, Download, LogOut, RefreshCw } from 'lucide-react';
 import { t } from '../i18n';
-import { Section } from '../settings/controls';
-import { useObserved, usePanelServices } from '../settings/context';
+import { Section } from './controls';
+import { useObserved, usePanelServices } from './context';
 import { Avatar, GoogleMark, Spinner } from './Avatar';
 
 function VersionRow() {
@@ -12,9 +12,12 @@ function VersionRow() {
   const installing = state.progress !== null;
   const status = state.available
     ? t('update.available', { version: state.available.version })
-    : state.checked
-      ? t('update.upToDate')
-      : null;
+    : state.checkError !== null
+      ? t('update.checkFailed', { error: state.checkError })
+      : state.checked
+        ? t('update.upToDate')
+        : null;
+  const statusClass = state.available ? 'update-status available' : state.checkError !== null ? 'update-status failed' : 'update-status';
   return (
     <div className="settings-toggle-row account-version-row">
       <div className="settings-row-text">
@@ -23,7 +26,7 @@ function VersionRow() {
           {status && (
             <>
               {' · '}
-              <span className={state.available ? 'update-status available' : 'update-status'}>{status}</span>
+              <span className={statusClass}>{status}</span>
             </>
           )}
         </div>

@@ -9,8 +9,14 @@ import type { SettingsStore } from '../state/settingsStore';
 import type { KeyValueStorage } from '../state/storage';
 import { SyncController, type Invoke } from '../sync/controller';
 import type { LockBook } from '../sync/locks';
-import { BarController, type WindowMetrics } from './barController';
-import type { DockServices } from './context';
+import { BarController, type WindowMetrics } from '../bar/barController';
+import type { BarServices } from '../bar/context';
+
+/** The whole dock: the bar, the split drag and the launcher over the synchronisation. */
+export interface DockServices extends BarServices {
+  split: SplitDragController;
+  launcher: LauncherController;
+}
 
 export interface ServiceOptions {
   invoke: Invoke;
@@ -35,13 +41,14 @@ export function createDockServices(options: ServiceOptions): DockServices {
     locks,
     ...(options.isDockMinimized ? { isDockMinimized: options.isDockMinimized } : {}),
     ui: {
-      showNotice: (text) => bar?.showNotice(text),
+      showNotice: (key, values) => bar?.notice(key, values),
       shrinkDock: () => bar?.shrinkDock(),
       isPanelOpen: () => bar?.isOccupied() ?? false,
       splitDragStartedAt: () => bar?.splitDragStartedAt() ?? null,
       cancelSplitDrag: () => bar?.dropSplitDragQuietly(),
       setRefreshing: (spinning) => bar?.setRefreshing(spinning),
       rememberCollapsed: (handles) => bar?.rememberCollapsed(handles),
+      windowsListed: () => bar?.windowsListed(),
     },
   });
   bar = new BarController({

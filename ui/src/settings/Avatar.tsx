@@ -1,8 +1,8 @@
 // The signed-in user's picture: the photo (loaded without a referrer), or the initial when
 // there is none or it failed to load.
 import { LoaderCircle } from 'lucide-react';
-import type { IdentityUser } from './identity';
-import { accountInitial } from './identity';
+import type { IdentityUser } from '../account/identity';
+import { accountInitial } from '../account/identity';
 
 export function Avatar({ user, failed, onError, className }: { user: IdentityUser; failed: boolean; onError(): void; className: string }) {
   if (user.photoURL && !failed) return <img className={className} src={user.photoURL} alt="" referrerPolicy="no-referrer" onError={onError} />;

@@ -11,9 +11,9 @@ import { SettingsStore } from '../state/settingsStore';
 import { memoryStorage, type KeyValueStorage } from '../state/storage';
 import { SETTINGS_STORAGE_KEY } from '../state/settings';
 import { LockBook } from '../sync/locks';
-import type { BarController, WindowMetrics } from './barController';
-import { createDockServices } from './services';
-import type { DockServices } from './context';
+import type { BarController, WindowMetrics } from '../bar/barController';
+import { createDockServices, type DockServices } from './services';
+import type { PageCommand } from '../native/commands';
 
 export interface BarHarness extends DockServices {
   desktop: FakeDesktop;
@@ -21,7 +21,7 @@ export interface BarHarness extends DockServices {
   frames: Array<() => void>;
   runFrames(count?: number): void;
   metrics: WindowMetrics;
-  sent(cmd: string): Array<Record<string, unknown>>;
+  sent(cmd: PageCommand): Array<Record<string, unknown>>;
 }
 
 export const TOP_WINDOW: WindowMetrics = {

@@ -1,4 +1,4 @@
-// Slot geometry of every split layout.
+// Slot geometry of every split layout, shared by tiling, the group card's miniature and the drop zones.
 import type { TileSlot } from '../native/types';
 
 /** A slot as fractions of the work area: x, y, width, height. */

@@ -4,9 +4,9 @@ import { useBarState } from '../bar/context';
 import { DockBar } from '../bar/DockBar';
 import type { AccountControls, ToolbarControl } from '../bar/Toolbar';
 import { t } from '../i18n';
-import { useObserved, usePanelServices } from '../settings/context';
+import { useObserved, usePanelServices } from './context';
 import { Avatar, Spinner } from './Avatar';
-import { accountName } from './identity';
+import { accountName } from '../account/identity';
 import './account.css';
 
 function useUpdateControl(): ToolbarControl | null {
