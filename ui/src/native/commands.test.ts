@@ -3,7 +3,7 @@ import { existsSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 
-import { COMMANDS, SHELL_COMMANDS } from './commands';
+import { COMMANDS } from './commands';
 
 // The native binary prints its command table; the Linux build puts it here unless told otherwise.
 const binary = process.env.NIMBRADOCK_BIN ?? resolve(__dirname, '../../../build/linux/src/app/nimbradock');
@@ -23,10 +23,7 @@ describe('command declarations', () => {
   });
 
   it.runIf(available)('match the native command table exactly', () => {
-    const table = JSON.parse(execFileSync(binary, ['--command-table'], { encoding: 'utf8' })) as NativeCommand[];
-    // The shell's rows are checked by name below; the simulated desktop's rows are for tests and
-    // tools, never sent by the page.
-    const native = table.filter((c) => !c.name.startsWith('shell:') && !c.name.startsWith('sim:'));
+    const native = JSON.parse(execFileSync(binary, ['--command-table'], { encoding: 'utf8' })) as NativeCommand[];
     const fromNative = Object.fromEntries(
       native.map((c) => [
         c.name,
@@ -38,11 +35,5 @@ describe('command declarations', () => {
       ]),
     );
     expect(COMMANDS).toEqual(fromNative);
-  });
-
-  it.runIf(available)('name every shell command the native table holds, and no other', () => {
-    const table = JSON.parse(execFileSync(binary, ['--command-table'], { encoding: 'utf8' })) as NativeCommand[];
-    const shellRows = table.map((c) => c.name).filter((name) => name.startsWith('shell:'));
-    expect([...SHELL_COMMANDS].sort()).toEqual(shellRows.sort());
   });
 });

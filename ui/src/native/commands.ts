@@ -87,40 +87,19 @@ export const COMMANDS = {
 
 export type CommandName = keyof typeof COMMANDS;
 
+/** The rows of the shell around the page: its window, the program, the browser, the updater. */
+export type ShellCommandName = Extract<CommandName, `shell:${string}`>;
+
 /**
- * The shell's commands the page sends (the rows of the command table that need a shell: the
- * dock window, the program, the browser, the updater). The same test checks them against the
- * native table's `shell:` rows.
+ * Every command the page may send over the channel; anything else fails to compile. The simulated
+ * desktop's rows are for tests and tools that play its user, never for the page.
  */
-export const SHELL_COMMANDS = [
-  'shell:app_version',
-  'shell:monitors',
-  'shell:desktop_kind',
-  'shell:window_show',
-  'shell:window_hide',
-  'shell:window_focus',
-  'shell:window_minimize',
-  'shell:window_is_minimized',
-  'shell:window_set_position',
-  'shell:window_set_size',
-  'shell:window_set_always_on_top',
-  'shell:window_set_ignore_cursor_events',
-  'shell:open_url',
-  'shell:exit',
-  'shell:relaunch',
-  'shell:updater_check',
-  'shell:updater_install',
-] as const;
-
-export type ShellCommandName = (typeof SHELL_COMMANDS)[number];
-
-/** Every command the page may send over the channel; anything else fails to compile. */
-export type PageCommand = CommandName | ShellCommandName;
+export type PageCommand = Exclude<CommandName, `sim:${string}`>;
 
 /** The shell command's name without its `shell:` prefix. */
 export type ShellCommandSuffix = ShellCommandName extends `shell:${infer Name}` ? Name : never;
 
-const PAGE_COMMANDS: ReadonlySet<string> = new Set<string>([...Object.keys(COMMANDS), ...SHELL_COMMANDS]);
+const PAGE_COMMANDS: ReadonlySet<string> = new Set<string>(Object.keys(COMMANDS).filter((name) => !name.startsWith('sim:')));
 
 /** Whether a name read at run time (a handler table, a recorded call) is a command of the page. */
 export function isPageCommand(name: string): name is PageCommand {
