@@ -26,7 +26,7 @@ struct AppsRoles {
     template<typename Backend>
     requires std::derived_from<Backend, os::WindowQueries> && std::derived_from<Backend,
         os::Pixels> && std::derived_from<Backend, os::Environment>
-    AppsRoles(Backend& backend) // NOLINT(google-explicit-constructor): a backend hands its roles out
+    AppsRoles(Backend& backend) // implicit: a backend hands its roles out
         : AppsRoles(backend, backend.programs(), backend, backend, backend.clock())
     {
     }

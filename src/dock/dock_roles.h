@@ -32,7 +32,7 @@ struct DockRoles {
     requires std::derived_from<Backend, os::WindowQueries> && std::derived_from<Backend,
         os::WindowActions> && std::derived_from<Backend, os::Monitors> && std::derived_from<Backend,
         os::Regions> && std::derived_from<Backend, os::DesktopFolder> && std::derived_from<Backend, os::Environment>
-    DockRoles(Backend& backend) // NOLINT(google-explicit-constructor): a backend hands its roles out
+    DockRoles(Backend& backend) // implicit: a backend hands its roles out
         : DockRoles(backend, backend, backend, backend, backend, backend, backend.clock())
     {
     }

@@ -30,7 +30,7 @@ struct TilingRoles {
     requires std::derived_from<Backend, os::WindowQueries> && std::derived_from<Backend,
         os::WindowActions> && std::derived_from<Backend, os::WindowComposition> && std::derived_from<Backend,
         os::Monitors> && std::derived_from<Backend, os::Input>
-    TilingRoles(Backend& backend) // NOLINT(google-explicit-constructor): a backend hands its roles out
+    TilingRoles(Backend& backend) // implicit: a backend hands its roles out
         : TilingRoles(backend, backend, backend, backend, backend, backend.clock())
     {
     }

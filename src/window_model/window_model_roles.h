@@ -30,7 +30,7 @@ struct WindowModelRoles {
     requires std::derived_from<Backend, os::WindowQueries> && std::derived_from<Backend,
         os::WindowActions> && std::derived_from<Backend, os::WindowComposition> && std::derived_from<Backend,
         os::Processes> && std::derived_from<Backend, os::Pixels>
-    WindowModelRoles(Backend& backend) // NOLINT(google-explicit-constructor): a backend hands its roles out
+    WindowModelRoles(Backend& backend) // implicit: a backend hands its roles out
         : WindowModelRoles(backend, backend, backend, backend, backend, backend.clock())
     {
     }
