@@ -36,10 +36,11 @@ SimWorld desktop_of_100_windows()
 void watcher_poll_100_windows(benchmark::State& state)
 {
     SimDesktop desktop(desktop_of_100_windows());
-    nimbradock::wm::Discovery discovery(desktop);
+    nimbradock::wm::Discovery discovery(desktop, desktop);
     nimbradock::wm::NoWindowPictures pictures;
     std::size_t events = 0;
-    nimbradock::wm::WindowWatcher watcher(discovery, pictures, [&](std::string_view, const auto&) { ++events; });
+    nimbradock::wm::WindowWatcher watcher(
+        discovery, pictures, desktop.clock(), [&](std::string_view, const auto&) { ++events; });
     watcher.start(); // lists every window once: the identity cache is warm from here
     for (auto _ : state) {
         desktop.sim_clock().advance(nimbradock::wm::WindowWatcher::kPollInterval);

@@ -32,8 +32,8 @@ AppContext::AppContext(os::Desktop& desktop_, EventEmitter& events_, Executor& e
               return wm::BarThickness { placement.bar_height, placement.bar_width };
           })
     , dock(desktop_, windows.discovery, executor_, background)
-    , tiling(windows, dock)
-    , apps(dock, launched_window_placement(tiling))
+    , tiling(desktop_, windows, dock)
+    , apps(desktop_, dock, launched_window_placement(tiling))
 {
 }
 

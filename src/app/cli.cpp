@@ -114,8 +114,8 @@ int run_watch(AppContext& app, std::optional<std::chrono::milliseconds> watch_fo
         line["payload"] = payload;
         out << line.dump() << std::endl;
     });
-    wm::WindowWatcher watcher(app.windows.discovery, app.windows.capture, watcher_emit(lines));
     os::Clock& clock = app.desktop.clock();
+    wm::WindowWatcher watcher(app.windows.discovery, app.windows.capture, clock, watcher_emit(lines));
     const os::TimePoint deadline = clock.now() + watch_for.value_or(std::chrono::milliseconds::zero());
     watcher.run([&] { return !watch_for || clock.now() < deadline; });
     return kExitOk;

@@ -18,24 +18,24 @@ std::vector<os::KeyInput> combination(std::uint16_t key)
         { kLeftWindowsKey, Up } };
 }
 
-bool send_combination(os::Desktop& desktop, std::uint16_t key)
+bool send_combination(os::Input& input, std::uint16_t key)
 {
     const std::vector<os::KeyInput> inputs = combination(key);
-    return desktop.send_key_inputs(inputs) == inputs.size();
+    return input.send_key_inputs(inputs) == inputs.size();
 }
 
 } // namespace
 
-std::expected<void, std::string> start_screen_snip(os::Desktop& desktop)
+std::expected<void, std::string> start_screen_snip(os::Input& input)
 {
-    if (send_combination(desktop, kSKey))
+    if (send_combination(input, kSKey))
         return {};
-    return desktop.start_system_program(u"explorer.exe", u"ms-screenclip:");
+    return input.start_system_program(u"explorer.exe", u"ms-screenclip:");
 }
 
-std::expected<void, std::string> start_screen_record(os::Desktop& desktop)
+std::expected<void, std::string> start_screen_record(os::Input& input)
 {
-    if (send_combination(desktop, kRKey))
+    if (send_combination(input, kRKey))
         return {};
     return std::unexpected(std::string("Could not send the recording shortcut"));
 }

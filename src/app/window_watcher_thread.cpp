@@ -8,7 +8,7 @@ wm::WindowWatcher::Emit watcher_emit(EventEmitter& events)
 }
 
 WatcherThread::WatcherThread(AppContext& app)
-    : m_watcher(app.windows.discovery, app.windows.capture, watcher_emit(app.events))
+    : m_watcher(app.windows.discovery, app.windows.capture, app.windows.desktop.clock, watcher_emit(app.events))
     , m_thread([this](std::stop_token stop) { m_watcher.run([&stop] { return !stop.stop_requested(); }, stop); })
 {
 }

@@ -13,7 +13,7 @@ CommandResult list_installed_apps(const Args&, AppsContext& apps)
 {
     return apps.executor.run_blocking([&apps] {
         Json list = Json::array();
-        for (const InstalledApp& app : apps::list_installed_apps(apps.desktop.programs()))
+        for (const InstalledApp& app : apps::list_installed_apps(apps.desktop.programs))
             list.push_back(to_json(app));
         return list;
     });

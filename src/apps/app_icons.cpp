@@ -44,13 +44,13 @@ std::vector<PathIcon> ShellFileIcons::look_up(const std::vector<std::string>& pa
 {
     // Shell icons may come from extensions that need COM on this thread; a failure to enter it
     // (another apartment kind already) still leaves the lookups worth trying.
-    const auto apartment = m_desktop.enter_com_apartment();
+    const auto apartment = m_desktop.environment.enter_com_apartment();
     std::vector<PathIcon> icons;
     icons.reserve(paths.size());
     for (const std::string& path : paths) {
         std::optional<std::string> url;
-        if (const auto icon = m_desktop.programs().file_icon(text::utf8_to_utf16(path)))
-            url = wm::icon_to_png_data_url(m_desktop, icon->handle());
+        if (const auto icon = m_desktop.programs.file_icon(text::utf8_to_utf16(path)))
+            url = wm::icon_to_png_data_url(m_desktop.pixels, icon->handle());
         icons.emplace_back(path, std::move(url));
     }
     return icons;

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "apps/apps_roles.h"
 #include "channel/command_types.h"
-#include "os/desktop.h"
 
 namespace nimbradock::apps {
 
@@ -49,14 +49,14 @@ public:
 // the calling thread around the lookups.
 class ShellFileIcons final : public PathIconSource {
 public:
-    explicit ShellFileIcons(os::Desktop& desktop)
+    explicit ShellFileIcons(const AppsRoles& desktop)
         : m_desktop(desktop)
     {
     }
     std::vector<PathIcon> look_up(const std::vector<std::string>& paths) override;
 
 private:
-    os::Desktop& m_desktop;
+    AppsRoles m_desktop;
 };
 
 // An object mapping each of `paths` that has an icon to its data URL; paths without one are

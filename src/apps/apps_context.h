@@ -20,8 +20,8 @@ using PlaceWindow = std::function<void(os::WindowHandle dock_window, os::WindowH
     std::optional<std::int32_t> thickness, std::optional<DockPosition> position)>;
 
 struct AppsContext {
-    AppsContext(DockContext& dock_, PlaceWindow place_window_)
-        : desktop(dock_.desktop)
+    AppsContext(const AppsRoles& desktop_, DockContext& dock_, PlaceWindow place_window_)
+        : desktop(desktop_)
         , discovery(dock_.discovery)
         , executor(dock_.executor)
         , dock(dock_)
@@ -31,7 +31,7 @@ struct AppsContext {
     AppsContext(const AppsContext&) = delete;
     AppsContext& operator=(const AppsContext&) = delete;
 
-    os::Desktop& desktop;
+    AppsRoles desktop;
     wm::Discovery& discovery;
     Executor& executor;
     DockContext& dock;

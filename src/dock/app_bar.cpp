@@ -49,9 +49,9 @@ os::Rect requested_strip(os::Rect monitor, DockPosition edge, std::int32_t start
 
 // Where desktop icons may go once the strip is reserved: the work area with the dock's side
 // moved out to the screen edge, less the strip itself, and never a sliver.
-os::Rect icon_area(os::Desktop& desktop, const os::MonitorInfo& info, DockPosition edge, std::int32_t thickness)
+os::Rect icon_area(const DockRoles& desktop, const os::MonitorInfo& info, DockPosition edge, std::int32_t thickness)
 {
-    os::Rect area = extend_to_edge(desktop, info.work, info.monitor, edge);
+    os::Rect area = extend_to_edge(desktop.monitors, info.work, info.monitor, edge);
     switch (edge) {
     case DockPosition::Top:
         area.top = saturate(std::int64_t { area.top } + thickness);
@@ -77,7 +77,7 @@ void remove_reservation(DockContext& dock)
     const auto record = dock.state.app_bar.take();
     if (!record)
         return;
-    dock.desktop.app_bar_remove(record->window);
+    dock.desktop.monitors.app_bar_remove(record->window);
     edit_app_bar_list(dock.desktop, dock.state.app_bar_list,
         [&](std::vector<os::WindowHandle>& listed) { std::erase(listed, record->window); });
     wait_for_work_area(dock.desktop, record->monitor,
@@ -94,7 +94,7 @@ void register_app_bar(DockContext& dock, os::WindowHandle window)
         for (os::WindowHandle entry : listed) {
             if (entry == window)
                 continue;
-            if (dock.desktop.is_window(entry))
+            if (dock.desktop.queries.is_window(entry))
                 kept.push_back(entry);
             else
                 gone.push_back(entry);
@@ -104,18 +104,18 @@ void register_app_bar(DockContext& dock, os::WindowHandle window)
     });
     // The shell is told outside the list's lock: it may take its time to answer.
     for (os::WindowHandle entry : gone)
-        dock.desktop.app_bar_remove(entry);
-    dock.desktop.app_bar_new(window);
+        dock.desktop.monitors.app_bar_remove(entry);
+    dock.desktop.monitors.app_bar_new(window);
 }
 
 void process_request(DockContext& dock, const AppBarRequest& request)
 {
     DockState& state = dock.state;
-    os::Desktop& desktop = dock.desktop;
-    if (!state.app_bar_enabled.load() || !desktop.is_window(request.window))
+    const DockRoles& desktop = dock.desktop;
+    if (!state.app_bar_enabled.load() || !desktop.queries.is_window(request.window))
         return;
-    const os::MonitorHandle monitor = desktop.monitor_from_window(request.window);
-    const auto info = monitor != os::kNoMonitor ? desktop.monitor_info(monitor) : std::nullopt;
+    const os::MonitorHandle monitor = desktop.monitors.monitor_from_window(request.window);
+    const auto info = monitor != os::kNoMonitor ? desktop.monitors.monitor_info(monitor) : std::nullopt;
     if (!info)
         return;
 
@@ -128,9 +128,9 @@ void process_request(DockContext& dock, const AppBarRequest& request)
     if (!state.app_bar.has_value())
         register_app_bar(dock, request.window);
 
-    const std::int32_t start = edge_coordinate(desktop, info->monitor, request.edge);
+    const std::int32_t start = edge_coordinate(desktop.monitors, info->monitor, request.edge);
     const os::Rect wanted = requested_strip(info->monitor, request.edge, start, request.thickness);
-    const os::Rect reserved = desktop.app_bar_set_pos(request.window, app_bar_edge(request.edge), wanted);
+    const os::Rect reserved = desktop.monitors.app_bar_set_pos(request.window, app_bar_edge(request.edge), wanted);
     state.app_bar.set(AppBarRecord { request.window, monitor, reserved, request.thickness, request.edge });
 
     // Moving to another edge of the same monitor: the old strip must be free again as well.
@@ -148,7 +148,7 @@ void process_request(DockContext& dock, const AppBarRequest& request)
     refit_dock_window(dock);
     schedule_dock_refits(dock);
 
-    if (const auto now = desktop.monitor_info(monitor))
+    if (const auto now = desktop.monitors.monitor_info(monitor))
         start_desktop_icon_job(dock, reserved, icon_area(desktop, *now, request.edge, request.thickness));
 }
 

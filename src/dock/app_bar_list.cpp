@@ -27,9 +27,9 @@ std::optional<os::WindowHandle> parse_handle(std::string_view line)
     return handle;
 }
 
-std::optional<std::filesystem::path> list_path(os::Desktop& desktop)
+std::optional<std::filesystem::path> list_path(const DockRoles& desktop)
 {
-    auto directory = desktop.temp_directory();
+    auto directory = desktop.environment.temp_directory();
     if (!directory)
         return std::nullopt;
     return *directory / kAppBarListFileName;
@@ -61,7 +61,7 @@ std::string format_app_bar_list(const std::vector<os::WindowHandle>& windows)
     return text;
 }
 
-std::vector<os::WindowHandle> read_app_bar_list(os::Desktop& desktop)
+std::vector<os::WindowHandle> read_app_bar_list(const DockRoles& desktop)
 {
     const auto path = list_path(desktop);
     if (!path)
@@ -76,7 +76,7 @@ std::vector<os::WindowHandle> read_app_bar_list(os::Desktop& desktop)
     return parse_app_bar_list(text.str());
 }
 
-void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle>& windows)
+void write_app_bar_list(const DockRoles& desktop, const std::vector<os::WindowHandle>& windows)
 {
     const auto path = list_path(desktop);
     if (!path)
@@ -105,7 +105,7 @@ void write_app_bar_list(os::Desktop& desktop, const std::vector<os::WindowHandle
 }
 
 void edit_app_bar_list(
-    os::Desktop& desktop, std::mutex& lock, const std::function<void(std::vector<os::WindowHandle>&)>& change)
+    const DockRoles& desktop, std::mutex& lock, const std::function<void(std::vector<os::WindowHandle>&)>& change)
 {
     std::lock_guard held(lock);
     std::vector<os::WindowHandle> windows = read_app_bar_list(desktop);

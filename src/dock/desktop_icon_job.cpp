@@ -28,7 +28,7 @@ void start_desktop_icon_job(DockContext& dock, const os::Rect& band, const os::R
         return;
     const bool started = dock.background.spawn([&dock, band, area](const std::stop_token& stop) {
         JobFlagClearer clearer(dock.state.desktop_icon_job);
-        wm::relocate_desktop_icons(dock.desktop, band, area, stop);
+        wm::relocate_desktop_icons(dock.desktop.folder, dock.desktop.environment, dock.desktop.clock, band, area, stop);
     });
     if (!started)
         dock.state.desktop_icon_job.store(false);

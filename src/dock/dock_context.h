@@ -7,8 +7,8 @@
 
 #include "channel/background_threads.h"
 #include "channel/executor.h"
+#include "dock/dock_roles.h"
 #include "dock/dock_state.h"
-#include "os/desktop.h"
 #include "window_model/discovery.h"
 
 namespace nimbradock {
@@ -41,7 +41,8 @@ public:
 };
 
 struct DockContext {
-    DockContext(os::Desktop& desktop_, wm::Discovery& discovery_, Executor& executor_, BackgroundThreads& background_)
+    DockContext(
+        const DockRoles& desktop_, wm::Discovery& discovery_, Executor& executor_, BackgroundThreads& background_)
         : desktop(desktop_)
         , discovery(discovery_)
         , executor(executor_)
@@ -49,7 +50,7 @@ struct DockContext {
     {
     }
 
-    os::Desktop& desktop;
+    DockRoles desktop;
     wm::Discovery& discovery;
     Executor& executor;
     // The delayed refits and the desktop-icon job; joined before the state they use goes.

@@ -21,13 +21,13 @@ os::AppBarEdge app_bar_edge(DockPosition position)
     return os::AppBarEdge::Top;
 }
 
-std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::WindowHandle window, DockPosition position,
-    std::optional<std::int32_t> thickness)
+std::int32_t dock_thickness(os::Monitors& monitors, const DockState& dock, os::WindowHandle window,
+    DockPosition position, std::optional<std::int32_t> thickness)
 {
     const std::int32_t logical = thickness.value_or(dock.placement().thickness(position));
-    std::uint32_t dpi = window != os::kNoWindow ? desktop.window_dpi(window) : 0;
+    std::uint32_t dpi = window != os::kNoWindow ? monitors.window_dpi(window) : 0;
     if (dpi == 0)
-        dpi = desktop.system_dpi();
+        dpi = monitors.system_dpi();
     const double scale = dpi == 0 ? 1.0 : static_cast<double>(dpi) / os::kBaseDpi;
     // std::round takes halves away from zero.
     const double physical = std::max(1.0, std::round(logical * scale));
@@ -35,7 +35,7 @@ std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::Win
     return std::max(static_cast<std::int32_t>(held), kMinStripThickness);
 }
 
-std::int32_t edge_coordinate(os::Desktop& desktop, const os::Rect& monitor, DockPosition position)
+std::int32_t edge_coordinate(os::Monitors& monitors, const os::Rect& monitor, DockPosition position)
 {
     std::int32_t edge = monitor.top;
     switch (position) {
@@ -51,9 +51,9 @@ std::int32_t edge_coordinate(os::Desktop& desktop, const os::Rect& monitor, Dock
         edge = monitor.right;
         break;
     }
-    if ((desktop.app_bar_state() & os::app_bar_state::kAutoHide) != 0)
+    if ((monitors.app_bar_state() & os::app_bar_state::kAutoHide) != 0)
         return edge;
-    const auto taskbar = desktop.taskbar_position();
+    const auto taskbar = monitors.taskbar_position();
     if (!taskbar || taskbar->edge != static_cast<std::uint32_t>(app_bar_edge(position)))
         return edge;
     const os::Rect& bar = taskbar->rect;
@@ -74,9 +74,9 @@ std::int32_t edge_coordinate(os::Desktop& desktop, const os::Rect& monitor, Dock
     return edge;
 }
 
-os::Rect extend_to_edge(os::Desktop& desktop, os::Rect work, const os::Rect& monitor, DockPosition position)
+os::Rect extend_to_edge(os::Monitors& monitors, os::Rect work, const os::Rect& monitor, DockPosition position)
 {
-    const std::int32_t edge = edge_coordinate(desktop, monitor, position);
+    const std::int32_t edge = edge_coordinate(monitors, monitor, position);
     switch (position) {
     case DockPosition::Top:
         work.top = edge;
@@ -94,13 +94,13 @@ os::Rect extend_to_edge(os::Desktop& desktop, os::Rect work, const os::Rect& mon
     return work;
 }
 
-os::Rect dock_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle window)
+os::Rect dock_area(os::WindowQueries& queries, os::Monitors& monitors, const DockState& dock, os::WindowHandle window)
 {
     const os::MonitorHandle monitor
-        = window != os::kNoWindow && desktop.is_window(window) ? desktop.monitor_from_window(window) : os::kNoMonitor;
-    const auto info = monitor != os::kNoMonitor ? desktop.monitor_info(monitor) : std::nullopt;
+        = window != os::kNoWindow && queries.is_window(window) ? monitors.monitor_from_window(window) : os::kNoMonitor;
+    const auto info = monitor != os::kNoMonitor ? monitors.monitor_info(monitor) : std::nullopt;
     if (!info)
-        return desktop.primary_work_area().value_or(os::Rect {});
+        return monitors.primary_work_area().value_or(os::Rect {});
 
     std::optional<DockPosition> side;
     if (const auto record = dock.app_bar.get()) {
@@ -108,11 +108,11 @@ os::Rect dock_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle
             side = record->edge;
     } else {
         const DockPlacement placement = dock.placement();
-        if (placement.window != os::kNoWindow && desktop.is_window(placement.window)
-            && desktop.monitor_from_window(placement.window) == monitor)
+        if (placement.window != os::kNoWindow && queries.is_window(placement.window)
+            && monitors.monitor_from_window(placement.window) == monitor)
             side = placement.position;
     }
-    return side ? extend_to_edge(desktop, info->work, info->monitor, *side) : info->work;
+    return side ? extend_to_edge(monitors, info->work, info->monitor, *side) : info->work;
 }
 
 DockWindowSize dock_window_size(const os::Rect& area)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "dock/dock_roles.h"
 #include "dock/dock_state.h"
-#include "os/desktop.h"
 
 namespace nimbradock {
 
@@ -21,19 +21,19 @@ os::AppBarEdge app_bar_edge(DockPosition position);
 // The strip's thickness in physical pixels for `window` at `position`: `thickness` (logical
 // pixels; the stored bar height or width when not given) at the window's DPI, or the system's
 // when the window reports none.
-std::int32_t dock_thickness(os::Desktop& desktop, const DockState& dock, os::WindowHandle window, DockPosition position,
-    std::optional<std::int32_t> thickness);
+std::int32_t dock_thickness(os::Monitors& monitors, const DockState& dock, os::WindowHandle window,
+    DockPosition position, std::optional<std::int32_t> thickness);
 
 // Where the edge of monitor rectangle `monitor` at `position` starts: the monitor's own edge, or
 // the taskbar's inner edge when a taskbar that does not hide itself lies along it.
-std::int32_t edge_coordinate(os::Desktop& desktop, const os::Rect& monitor, DockPosition position);
+std::int32_t edge_coordinate(os::Monitors& monitors, const os::Rect& monitor, DockPosition position);
 
 // `work` with its side at `position` moved out to edge_coordinate.
-os::Rect extend_to_edge(os::Desktop& desktop, os::Rect work, const os::Rect& monitor, DockPosition position);
+os::Rect extend_to_edge(os::Monitors& monitors, os::Rect work, const os::Rect& monitor, DockPosition position);
 
 // The screen rectangle the dock window covers: its monitor's work area, extended over the
 // dock's own reserved strip. The primary work area when the window or its monitor is unknown.
-os::Rect dock_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle window);
+os::Rect dock_area(os::WindowQueries& queries, os::Monitors& monitors, const DockState& dock, os::WindowHandle window);
 
 // The dock window's size for `area`: the area's, but at least the minimum window size.
 struct DockWindowSize {

@@ -20,14 +20,14 @@ constexpr std::uint32_t kKeepPlace = os::swp::kNoActivate | os::swp::kNoMove | o
 bool apply_dock_placement(DockContext& dock, os::WindowHandle window, DockPosition position,
     std::optional<std::int32_t> thickness, DockRegion region, Activation activation, Topmost topmost)
 {
-    os::Desktop& desktop = dock.desktop;
-    if (!desktop.is_window(window))
+    const DockRoles& desktop = dock.desktop;
+    if (!desktop.queries.is_window(window))
         return false;
     dock.state.update([window](DockPlacement& p) { p.window = window; });
-    const std::int32_t strip = dock_thickness(desktop, dock.state, window, position, thickness);
+    const std::int32_t strip = dock_thickness(desktop.monitors, dock.state, window, position, thickness);
     request_app_bar(dock, window, position, strip);
 
-    const os::Rect area = dock_area(desktop, dock.state, window);
+    const os::Rect area = dock_area(desktop.queries, desktop.monitors, dock.state, window);
     const DockWindowSize size = dock_window_size(area);
     const os::Rect target = dock_window_rect(area);
     const os::Rect clip
@@ -37,11 +37,11 @@ bool apply_dock_placement(DockContext& dock, os::WindowHandle window, DockPositi
         apply_dock_region(dock, window, clip);
 
     std::uint32_t flags = os::swp::kShowWindow;
-    if (desktop.window_rect(window) == target)
+    if (desktop.queries.window_rect(window) == target)
         flags |= os::swp::kNoMove | os::swp::kNoSize;
     if (activation == Activation::Keep)
         flags |= os::swp::kNoActivate;
-    desktop.set_window_pos(
+    desktop.actions.set_window_pos(
         window, topmost == Topmost::Yes ? os::insert_after::kTopmost : os::insert_after::kNoTopmost, target, flags);
 
     if (region == DockRegion::Full)
@@ -51,12 +51,12 @@ bool apply_dock_placement(DockContext& dock, os::WindowHandle window, DockPositi
     return true;
 }
 
-bool dock_above_target(os::Desktop& desktop, os::WindowHandle window, os::WindowHandle target)
+bool dock_above_target(os::WindowQueries& queries, os::WindowHandle window, os::WindowHandle target)
 {
-    if ((desktop.window_ex_style(window) & os::ex_style::kTopmost) != 0)
+    if ((queries.window_ex_style(window) & os::ex_style::kTopmost) != 0)
         return true;
     // Top-level windows front to back: the windows above the target come before it.
-    const std::vector<os::WindowHandle> order = desktop.enum_windows();
+    const std::vector<os::WindowHandle> order = queries.enum_windows();
     const auto at_target = std::ranges::find(order, target);
     if (at_target == order.end())
         return false;
@@ -66,18 +66,18 @@ bool dock_above_target(os::Desktop& desktop, os::WindowHandle window, os::Window
 
 void place_below_target(DockContext& dock, os::WindowHandle window, os::WindowHandle target)
 {
-    os::Desktop& desktop = dock.desktop;
-    desktop.set_window_pos(window, os::insert_after::kNoTopmost, os::Rect {}, kKeepPlace);
-    if (target <= os::kNoWindow || !desktop.is_window(target)) {
-        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
+    const DockRoles& desktop = dock.desktop;
+    desktop.actions.set_window_pos(window, os::insert_after::kNoTopmost, os::Rect {}, kKeepPlace);
+    if (target <= os::kNoWindow || !desktop.queries.is_window(target)) {
+        desktop.actions.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
         return;
     }
     // The foreground goes to the target, unless that would cross the elevation barrier.
-    if (desktop.foreground_window() == window && !wm::window_behind_elevation_barrier(dock.discovery, target))
-        wm::force_foreground(desktop, target);
-    const bool inserted = desktop.set_window_pos(window, target, os::Rect {}, kKeepPlace);
-    if (!inserted || dock_above_target(desktop, window, target))
-        desktop.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
+    if (desktop.queries.foreground_window() == window && !wm::window_behind_elevation_barrier(dock.discovery, target))
+        wm::force_foreground(desktop.queries, desktop.actions, target);
+    const bool inserted = desktop.actions.set_window_pos(window, target, os::Rect {}, kKeepPlace);
+    if (!inserted || dock_above_target(desktop.queries, window, target))
+        desktop.actions.set_window_pos(window, os::insert_after::kBottom, os::Rect {}, kKeepPlace);
 }
 
 } // namespace nimbradock

@@ -27,6 +27,6 @@ void place_below_target(DockContext& dock, os::WindowHandle window, os::WindowHa
 
 // Whether `window` is still topmost or stacked above `target` (looking at most 128 windows up
 // from the target): then it is not below it yet.
-bool dock_above_target(os::Desktop& desktop, os::WindowHandle window, os::WindowHandle target);
+bool dock_above_target(os::WindowQueries& queries, os::WindowHandle window, os::WindowHandle target);
 
 } // namespace nimbradock

@@ -87,7 +87,7 @@ CommandResult set_dock_covered_by_fullscreen(const Args& args, DockContext& dock
         p.fullscreen_target = target;
         p.covered = true;
     });
-    if (!dock.desktop.is_window(placement.window))
+    if (!dock.desktop.queries.is_window(placement.window))
         return Json(false);
     place_below_target(dock, placement.window, target);
     return Json(true);
@@ -99,7 +99,7 @@ CommandResult set_dock_toast_rect(const Args& args, DockContext& dock)
     const bool usable = rect && rect->left < rect->right && rect->top < rect->bottom;
     dock.state.notice_rect.set(usable ? rect : std::nullopt);
     const os::WindowHandle window = dock.state.placement().window;
-    if (window == os::kNoWindow || !dock.desktop.is_window(window))
+    if (window == os::kNoWindow || !dock.desktop.queries.is_window(window))
         return Json(nullptr);
     if (const auto base = dock.state.base_region.get())
         apply_dock_region(dock, window, *base);
@@ -135,7 +135,7 @@ CommandResult set_dock_appbar(const Args& args, DockContext& dock)
                 p.position = *given;
         });
         request_app_bar(dock, placement.window, placement.position,
-            dock_thickness(dock.desktop, dock.state, placement.window, placement.position, std::nullopt));
+            dock_thickness(dock.desktop.monitors, dock.state, placement.window, placement.position, std::nullopt));
     });
     return Json(nullptr);
 }
@@ -147,8 +147,8 @@ CommandResult minimize_manager(const Args&, DockContext& dock)
         return Json(nullptr);
     }
     const os::WindowHandle window = dock.state.placement().window;
-    if (window != os::kNoWindow && dock.desktop.is_window(window))
-        dock.desktop.show_window(window, os::ShowCommand::Minimize);
+    if (window != os::kNoWindow && dock.desktop.queries.is_window(window))
+        dock.desktop.actions.show_window(window, os::ShowCommand::Minimize);
     return Json(nullptr);
 }
 

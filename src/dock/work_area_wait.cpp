@@ -33,14 +33,14 @@ bool strip_released(const os::Rect& work, DockPosition edge, const os::Rect& str
 }
 
 void wait_for_work_area(
-    os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled)
+    const DockRoles& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled)
 {
     for (int attempt = 1; attempt <= kWorkAreaAttempts; ++attempt) {
-        const auto info = desktop.monitor_info(monitor);
+        const auto info = desktop.monitors.monitor_info(monitor);
         if (!info || settled(info->work))
             return;
         if (attempt < kWorkAreaAttempts)
-            desktop.clock().sleep_for(kWorkAreaPause);
+            desktop.clock.sleep_for(kWorkAreaPause);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "channel/command_types.h"
-#include "os/desktop.h"
+#include "dock/dock_roles.h"
 
 namespace nimbradock {
 
@@ -21,6 +21,6 @@ bool strip_released(const os::Rect& work, DockPosition edge, const os::Rect& str
 // Reads the monitor's work area until `settled` holds for it, at most kWorkAreaAttempts times
 // kWorkAreaPause apart; stops early when the monitor cannot be read. The work goes on either way.
 void wait_for_work_area(
-    os::Desktop& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled);
+    const DockRoles& desktop, os::MonitorHandle monitor, const std::function<bool(const os::Rect&)>& settled);
 
 } // namespace nimbradock

@@ -46,10 +46,17 @@ public:
     virtual bool select_and_position_item(const FolderItem& item, Point position, std::uint32_t flags) = 0;
 };
 
-// The calling thread's membership of a single-threaded COM apartment; left when it goes.
-class ComApartment {
+// The desktop's icon view as a role: its folder view and the origin its positions are relative
+// to. Open the view with the thread's COM apartment entered (Environment::enter_com_apartment).
+class DesktopFolder {
 public:
-    virtual ~ComApartment() = default;
+    virtual ~DesktopFolder() = default;
+    // The desktop's folder view: IShellWindows::FindWindowSW for the desktop, then its top-level
+    // browser's active shell view as IFolderView. nullptr when any step fails.
+    virtual std::unique_ptr<DesktopFolderView> open_desktop_folder_view() = 0;
+    // GetSystemMetrics(SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN): the virtual screen's top-left
+    // corner, which folder view positions are relative to.
+    virtual Point virtual_screen_origin() = 0;
 };
 
 } // namespace nimbradock::os

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "os/types.h"
@@ -66,6 +67,27 @@ public:
     virtual ~ExtractedIcons() = default;
     virtual IconHandle large_icon() const = 0;
     virtual IconHandle small_icon() const = 0;
+};
+
+// Pictures of windows and icons.
+class Pixels {
+public:
+    virtual ~Pixels() = default;
+
+    // Prepares a capture: the window DC, a memory DC with a bitmap of width x height and one
+    // with a bitmap of the destination size. nullptr when any of them cannot be made.
+    virtual std::unique_ptr<WindowCapture> begin_window_capture(
+        WindowHandle window, PixelSize window_size, PixelSize destination_size)
+        = 0;
+    // GetClassLongPtrW(GCLP_HICON or GCLP_HICONSM); kNoIcon when the class has none.
+    virtual IconHandle class_icon(WindowHandle window, ClassIcon which) = 0;
+    // GetIconInfo; nullptr on failure.
+    virtual std::unique_ptr<IconBitmaps> icon_bitmaps(IconHandle icon) = 0;
+    // DrawIconEx(DI_NORMAL) at size x size into a cleared bitmap compatible with the screen,
+    // read back; nothing when drawing or reading fails.
+    virtual std::optional<DibPixels> draw_icon(IconHandle icon, int size) = 0;
+    // ExtractIconExW(path, 0, large, small, 1); nullptr when it extracts nothing.
+    virtual std::unique_ptr<ExtractedIcons> extract_icons(const std::u16string& path) = 0;
 };
 
 } // namespace nimbradock::os

@@ -1,7 +1,7 @@
 #pragma once
 // What finding and starting programs asks of the operating system: the environment, the folders
 // of the Start menu, whether a path exists, starting a program, opening a file as the shell does
-// and the icon the shell shows for a file. Reached through Desktop::programs().
+// and the icon the shell shows for a file: a role of its own, which Desktop::programs() hands out.
 //
 // Paths and names are UTF-16 exactly as the system holds them (possibly with unpaired
 // surrogates); conversion is the caller's business.

@@ -4,6 +4,7 @@
 // when the call succeeds.
 
 #include <cstdint>
+#include <memory>
 
 #include "os/types.h"
 
@@ -34,5 +35,25 @@ namespace win_event {
 inline constexpr std::uint32_t kObjectStateChange = 0x800A;
 inline constexpr std::uint32_t kObjectLocationChange = 0x800B;
 } // namespace win_event
+
+// Window regions, the frame styles a region's window drops, and the accessibility notices of
+// what the dock changed about its own window.
+class Regions {
+public:
+    virtual ~Regions() = default;
+
+    // CreateRectRgn; nullptr on failure.
+    virtual std::unique_ptr<Region> create_rect_region(const Rect& rect) = 0;
+    // SetWindowRgn with a region made by this desktop. On success the system owns the region;
+    // on failure it is deleted here.
+    virtual bool set_window_region(WindowHandle window, std::unique_ptr<Region> region, Redraw redraw) = 0;
+    // GetWindowRgnBox: the kind and bounding box of the window's region (Error when it has none).
+    virtual RegionBox window_region_box(WindowHandle window) = 0;
+    // NotifyWinEvent(event, window, OBJID_WINDOW, CHILDID_SELF).
+    virtual void notify_win_event(std::uint32_t event, WindowHandle window) = 0;
+    // SetWindowLongW(GWL_STYLE): the region's window drops style bits that would draw a frame;
+    // false when the call fails.
+    virtual bool set_window_style(WindowHandle window, std::uint32_t style) = 0;
+};
 
 } // namespace nimbradock::os

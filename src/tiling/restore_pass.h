@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "os/desktop.h"
+#include "tiling/tiling_roles.h"
 #include "tiling/window_placing.h"
 
 namespace nimbradock::tiling {
@@ -26,6 +26,6 @@ struct RestoreOutcome {
 
 // Restores every slot's window into its rectangle (or shows it without activating it) and waits
 // as told above. Windows may still be minimised or maximised afterwards.
-RestoreOutcome restore_slot_windows(os::Desktop& desktop, const std::vector<PlacedSlot>& slots);
+RestoreOutcome restore_slot_windows(const TilingRoles& desktop, const std::vector<PlacedSlot>& slots);
 
 } // namespace nimbradock::tiling

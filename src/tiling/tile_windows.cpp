@@ -64,11 +64,11 @@ bool is_slot_window(const std::vector<PlacedSlot>& slots, os::WindowHandle windo
 }
 
 // The slots whose handle names a window, in order.
-std::vector<TileSlot> valid_slots(os::Desktop& desktop, const std::vector<TileSlot>& slots)
+std::vector<TileSlot> valid_slots(const TilingRoles& desktop, const std::vector<TileSlot>& slots)
 {
     std::vector<TileSlot> valid;
     for (const TileSlot& slot : slots) {
-        if (slot.hwnd >= 1 && desktop.is_window(slot.hwnd))
+        if (slot.hwnd >= 1 && desktop.queries.is_window(slot.hwnd))
             valid.push_back(slot);
     }
     return valid;
@@ -91,12 +91,12 @@ void collapse_dock(
 
 // The first placement: every slot window that still exists. False when a move failed for a
 // window that is still there.
-bool place_slot_windows(os::Desktop& desktop, const std::vector<PlacedSlot>& slots)
+bool place_slot_windows(const TilingRoles& desktop, const std::vector<PlacedSlot>& slots)
 {
     for (const PlacedSlot& slot : slots) {
-        if (!desktop.is_window(slot.window))
+        if (!desktop.queries.is_window(slot.window))
             continue;
-        if (!place_window(desktop, slot.window, slot.rect, KeepZ::No) && desktop.is_window(slot.window))
+        if (!place_window(desktop, slot.window, slot.rect, KeepZ::No) && desktop.queries.is_window(slot.window))
             return false;
     }
     return true;
@@ -105,29 +105,30 @@ bool place_slot_windows(os::Desktop& desktop, const std::vector<PlacedSlot>& slo
 void minimize_others(
     TilingContext& tiling, const std::vector<os::WindowHandle>& windows, const std::vector<PlacedSlot>& slots)
 {
-    os::Desktop& desktop = tiling.desktop;
+    const TilingRoles& desktop = tiling.desktop;
     for (const os::WindowHandle window : windows) {
-        if (window >= 1 && !is_slot_window(slots, window) && desktop.is_window(window) && !desktop.is_iconic(window))
-            wm::minimize_app_window(tiling.windows.discovery, window);
+        if (window >= 1 && !is_slot_window(slots, window) && desktop.queries.is_window(window)
+            && !desktop.queries.is_iconic(window))
+            wm::minimize_app_window(tiling.windows.discovery, desktop.actions, window);
     }
 }
 
 // Raises the slot windows named in `z_order` so that they stack in that order, the first in
 // front and in the foreground. Fewer than two of them leave the stacking as the placement did.
 void stack_windows(
-    os::Desktop& desktop, const std::vector<os::WindowHandle>& z_order, const std::vector<PlacedSlot>& slots)
+    const TilingRoles& desktop, const std::vector<os::WindowHandle>& z_order, const std::vector<PlacedSlot>& slots)
 {
     std::vector<os::WindowHandle> stack;
     for (const os::WindowHandle window : z_order) {
-        if (is_slot_window(slots, window) && !contains(stack, window) && desktop.is_window(window))
+        if (is_slot_window(slots, window) && !contains(stack, window) && desktop.queries.is_window(window))
             stack.push_back(window);
     }
     if (stack.size() < 2)
         return;
     constexpr std::uint32_t kRaise = os::swp::kNoSize | os::swp::kNoMove | os::swp::kNoActivate;
     for (const os::WindowHandle window : std::views::reverse(stack))
-        desktop.set_window_pos(window, os::insert_after::kTop, os::Rect {}, kRaise);
-    wm::force_foreground(desktop, stack.front());
+        desktop.actions.set_window_pos(window, os::insert_after::kTop, os::Rect {}, kRaise);
+    wm::force_foreground(desktop.queries, desktop.actions, stack.front());
 }
 
 } // namespace
@@ -142,7 +143,7 @@ Json to_json(const TileResult& result)
 
 TileResult tile_windows(TilingContext& tiling, const TileRequest& request)
 {
-    os::Desktop& desktop = tiling.desktop;
+    const TilingRoles& desktop = tiling.desktop;
     DockContext& dock = tiling.dock;
     const DockPosition position = dock.state
                                       .update([&](DockPlacement& p) {
@@ -180,13 +181,13 @@ TileResult tile_windows(TilingContext& tiling, const TileRequest& request)
 
     const RestoreOutcome restored = restore_slot_windows(desktop, slots);
     const bool still_minimized
-        = std::ranges::any_of(slots, [&](const PlacedSlot& slot) { return desktop.is_iconic(slot.window); });
+        = std::ranges::any_of(slots, [&](const PlacedSlot& slot) { return desktop.queries.is_iconic(slot.window); });
     if (still_minimized || !place_slot_windows(desktop, slots))
         return {};
 
-    const os::TimePoint placed_at = desktop.clock().now();
-    if (desktop.is_window(slots.front().window))
-        wm::force_foreground(desktop, slots.front().window);
+    const os::TimePoint placed_at = desktop.clock.now();
+    if (desktop.queries.is_window(slots.front().window))
+        wm::force_foreground(desktop.queries, desktop.actions, slots.front().window);
     collapse_dock(tiling, request.dock_window, position, request.thickness);
     TileResult result { true, thumbnails.take() };
 

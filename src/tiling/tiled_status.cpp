@@ -14,26 +14,27 @@ constexpr std::uint16_t kKeyDown = 0x8000;
 // below its target again, unless it holds the foreground (the user is at the dock).
 void keep_covered_dock_below(TilingContext& tiling)
 {
-    os::Desktop& desktop = tiling.desktop;
+    const TilingRoles& desktop = tiling.desktop;
     const DockPlacement placement = tiling.dock.state.placement();
     const os::WindowHandle dock = placement.window;
     const os::WindowHandle target = placement.fullscreen_target;
-    if (!placement.covered || dock < 1 || target < 1 || !desktop.is_window(dock) || !desktop.is_window(target))
+    if (!placement.covered || dock < 1 || target < 1 || !desktop.queries.is_window(dock)
+        || !desktop.queries.is_window(target))
         return;
-    if (desktop.foreground_window() == dock || !dock_above_target(desktop, dock, target))
+    if (desktop.queries.foreground_window() == dock || !dock_above_target(desktop.queries, dock, target))
         return;
     place_below_target(tiling.dock, dock, target);
 }
 
-bool is_alive(os::Desktop& desktop, os::WindowHandle window)
+bool is_alive(const TilingRoles& desktop, os::WindowHandle window)
 {
-    if (!desktop.is_window(window))
+    if (!desktop.queries.is_window(window))
         return false;
-    if (desktop.is_window_visible(window))
+    if (desktop.queries.is_window_visible(window))
         return true;
     // Some programs hide a window for a moment while they rebuild it.
-    desktop.clock().sleep_for(kInvisibleGrace);
-    return desktop.is_window(window) && desktop.is_window_visible(window);
+    desktop.clock.sleep_for(kInvisibleGrace);
+    return desktop.queries.is_window(window) && desktop.queries.is_window_visible(window);
 }
 
 bool covers(const os::Rect& frame, const os::Rect& area)
@@ -47,12 +48,13 @@ bool covers(const os::Rect& frame, const os::Rect& area)
 // dock's own area is.
 bool is_fullscreen(TilingContext& tiling, os::WindowHandle window, const std::optional<os::Rect>& frame)
 {
-    os::Desktop& desktop = tiling.desktop;
-    const os::MonitorHandle monitor = desktop.monitor_from_window(window);
-    const auto info = monitor != os::kNoMonitor ? desktop.monitor_info(monitor) : std::nullopt;
+    const TilingRoles& desktop = tiling.desktop;
+    const os::MonitorHandle monitor = desktop.monitors.monitor_from_window(window);
+    const auto info = monitor != os::kNoMonitor ? desktop.monitors.monitor_info(monitor) : std::nullopt;
     if (!info || !frame)
         return false;
-    return covers(*frame, info->monitor) || covers(*frame, dock_area(desktop, tiling.dock.state, window));
+    return covers(*frame, info->monitor)
+        || covers(*frame, dock_area(desktop.queries, desktop.monitors, tiling.dock.state, window));
 }
 
 bool overlaps(const os::Rect& a, const os::Rect& b)
@@ -63,13 +65,13 @@ bool overlaps(const os::Rect& a, const os::Rect& b)
 // Whether the frame reaches into the dock's strip and well beyond its outer edge.
 bool overlaps_dock(TilingContext& tiling, const os::Rect& frame)
 {
-    os::Desktop& desktop = tiling.desktop;
+    const TilingRoles& desktop = tiling.desktop;
     const DockPlacement placement = tiling.dock.state.placement();
-    const os::Rect area = dock_area(desktop, tiling.dock.state, placement.window);
+    const os::Rect area = dock_area(desktop.queries, desktop.monitors, tiling.dock.state, placement.window);
     if (!overlaps(frame, area))
         return false;
     const std::int64_t strip
-        = dock_thickness(desktop, tiling.dock.state, placement.window, placement.position, std::nullopt);
+        = dock_thickness(desktop.monitors, tiling.dock.state, placement.window, placement.position, std::nullopt);
     const std::int64_t inside = kStripOverlap;
     const std::int64_t beyond = kBeyondStripEdge;
     switch (placement.position) {
@@ -89,17 +91,17 @@ bool overlaps_dock(TilingContext& tiling, const os::Rect& frame)
 
 WindowStatus status_of(TilingContext& tiling, os::WindowHandle window)
 {
-    os::Desktop& desktop = tiling.desktop;
+    const TilingRoles& desktop = tiling.desktop;
     WindowStatus status { .hwnd = window };
     if (!is_alive(desktop, window)) {
         status.is_closed = true;
         return status;
     }
-    if (desktop.is_iconic(window)) {
+    if (desktop.queries.is_iconic(window)) {
         status.is_minimized = true;
         return status;
     }
-    if (desktop.is_zoomed(window)) {
+    if (desktop.queries.is_zoomed(window)) {
         status.is_maximized = true;
         status.is_fullscreen = true;
         return status;
@@ -124,7 +126,7 @@ std::vector<WindowStatus> check_tiled_windows_status(
     TilingContext& tiling, const std::vector<os::WindowHandle>& windows)
 {
     keep_covered_dock_below(tiling);
-    const bool pointer_down = (tiling.desktop.async_key_state(os::vk::kLeftButton) & kKeyDown) != 0;
+    const bool pointer_down = (tiling.desktop.input.async_key_state(os::vk::kLeftButton) & kKeyDown) != 0;
     std::vector<WindowStatus> statuses;
     for (const os::WindowHandle window : windows) {
         if (window <= 0)

@@ -53,11 +53,11 @@ TilingArea fractions_of(const os::Rect& rect)
         saturate(std::max<std::int64_t>(std::int64_t { rect.bottom } - rect.top, kMinAreaHeight)) };
 }
 
-TilingArea tiling_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle dock_window,
+TilingArea tiling_area(const TilingRoles& desktop, const DockState& dock, os::WindowHandle dock_window,
     std::optional<std::int32_t> thickness, DockPosition position)
 {
-    os::Rect area = dock_area(desktop, dock, dock_window);
-    const std::int64_t strip = dock_thickness(desktop, dock, dock_window, position, thickness);
+    os::Rect area = dock_area(desktop.queries, desktop.monitors, dock, dock_window);
+    const std::int64_t strip = dock_thickness(desktop.monitors, dock, dock_window, position, thickness);
     switch (position) {
     case DockPosition::Top:
         area.top = saturate(area.top + strip);

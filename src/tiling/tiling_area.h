@@ -7,7 +7,7 @@
 
 #include "channel/command_types.h"
 #include "dock/dock_state.h"
-#include "os/desktop.h"
+#include "tiling/tiling_roles.h"
 
 namespace nimbradock::tiling {
 
@@ -30,7 +30,7 @@ TilingArea fractions_of(const os::Rect& rect);
 // The dock window's area (the primary work area when `dock_window` is 0) less the dock's strip
 // along `position`, `thickness` logical pixels (the stored bar thickness when not given) at
 // the dock window's DPI.
-TilingArea tiling_area(os::Desktop& desktop, const DockState& dock, os::WindowHandle dock_window,
+TilingArea tiling_area(const TilingRoles& desktop, const DockState& dock, os::WindowHandle dock_window,
     std::optional<std::int32_t> thickness, DockPosition position);
 
 // The screen rectangle of `slot` in `area`: products in single precision rounded half away from

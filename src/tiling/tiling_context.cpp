@@ -21,7 +21,7 @@ std::vector<os::WindowHandle> take_over_windows(TilingContext& tiling, const std
     windows.reserve(slots.size());
     for (const TileSlot& slot : slots)
         windows.push_back(slot.hwnd);
-    tiling.windows.recently_placed.record(windows, tiling.desktop.clock().now());
+    tiling.windows.recently_placed.record(windows, tiling.desktop.clock.now());
     const os::WindowHandle under_capture = tiling.windows.capture.window_under_invisible_capture();
     for (const os::WindowHandle window : windows)
         repair_transparency(tiling.desktop, window, under_capture);

@@ -10,7 +10,7 @@
 
 #include "channel/command_types.h"
 #include "dock/dock_context.h"
-#include "os/desktop.h"
+#include "tiling/tiling_roles.h"
 #include "window_model/window_model.h"
 
 namespace nimbradock::tiling {
@@ -22,14 +22,14 @@ using ThreadStarter = std::function<std::optional<std::jthread>(std::function<vo
 std::optional<std::jthread> start_system_thread(std::function<void()> body);
 
 struct TilingContext {
-    TilingContext(wm::WindowModel& windows_, DockContext& dock_)
-        : desktop(windows_.desktop)
+    TilingContext(const TilingRoles& desktop_, wm::WindowModel& windows_, DockContext& dock_)
+        : desktop(desktop_)
         , windows(windows_)
         , dock(dock_)
     {
     }
 
-    os::Desktop& desktop;
+    TilingRoles desktop;
     wm::WindowModel& windows;
     DockContext& dock;
     // Starts the thread that takes thumbnails while the windows move.

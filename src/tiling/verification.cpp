@@ -5,23 +5,23 @@
 namespace nimbradock::tiling {
 namespace {
 
-std::vector<std::size_t> misplaced_now(os::Desktop& desktop, const std::vector<PlacedSlot>& slots)
+std::vector<std::size_t> misplaced_now(const TilingRoles& desktop, const std::vector<PlacedSlot>& slots)
 {
     return misplaced_slots(desktop, slots, measure(desktop, slots));
 }
 
-void place_again(os::Desktop& desktop, const PlacedSlot& slot, KeepZ keep_z)
+void place_again(const TilingRoles& desktop, const PlacedSlot& slot, KeepZ keep_z)
 {
-    if (desktop.is_window(slot.window))
+    if (desktop.queries.is_window(slot.window))
         place_window(desktop, slot.window, slot.rect, keep_z);
 }
 
 } // namespace
 
 void verify_placement(
-    os::Desktop& desktop, const std::vector<PlacedSlot>& slots, Settle settle, os::TimePoint placed_at)
+    const TilingRoles& desktop, const std::vector<PlacedSlot>& slots, Settle settle, os::TimePoint placed_at)
 {
-    os::Clock& clock = desktop.clock();
+    os::Clock& clock = desktop.clock;
     const bool always = settle == Settle::Always;
     // A single window keeps its place in the Z order: it was raised by the first placement.
     const KeepZ keep_z = slots.size() == 1 ? KeepZ::Yes : KeepZ::No;

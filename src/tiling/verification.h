@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "os/desktop.h"
+#include "tiling/tiling_roles.h"
 #include "tiling/window_placing.h"
 
 namespace nimbradock::tiling {
@@ -23,6 +23,6 @@ enum class Settle {
 // Checks and corrects the slot windows placed at `placed_at`. With several windows every one is
 // placed again, last slot first, so that the first slot's window ends on top.
 void verify_placement(
-    os::Desktop& desktop, const std::vector<PlacedSlot>& slots, Settle settle, os::TimePoint placed_at);
+    const TilingRoles& desktop, const std::vector<PlacedSlot>& slots, Settle settle, os::TimePoint placed_at);
 
 } // namespace nimbradock::tiling

@@ -22,14 +22,14 @@ struct Borders {
 // Measured from the window rectangle and the DWM frame. A border of kBorderLimit or more means
 // the two disagree about something else (a window mid-change, a frame the program draws
 // itself): then nothing is compensated.
-Borders invisible_borders(os::Desktop& desktop, os::WindowHandle window)
+Borders invisible_borders(const TilingRoles& desktop, os::WindowHandle window)
 {
-    if (desktop.is_iconic(window))
+    if (desktop.queries.is_iconic(window))
         return {};
-    const auto outer = desktop.window_rect(window);
+    const auto outer = desktop.queries.window_rect(window);
     if (!outer || outer->left < kParkedBelow || outer->top < kParkedBelow)
         return {};
-    const auto frame = desktop.extended_frame_bounds(window);
+    const auto frame = desktop.composition.extended_frame_bounds(window);
     if (!frame || frame->left >= frame->right || frame->top >= frame->bottom)
         return {};
     Borders borders { std::int64_t { frame->left } - outer->left, std::int64_t { frame->top } - outer->top,
@@ -62,7 +62,7 @@ std::int64_t span(std::int32_t low, std::int32_t high)
 // Where a window of fixed size goes in `slot`: centred, or at the slot's top-left corner when
 // it is larger than the slot (or its size is unknown).
 std::pair<std::int64_t, std::int64_t> fixed_size_position(
-    os::Desktop& desktop, os::WindowHandle window, const os::Rect& slot)
+    const TilingRoles& desktop, os::WindowHandle window, const os::Rect& slot)
 {
     const auto bounds = visible_bounds(desktop, window);
     if (!bounds)
@@ -80,9 +80,9 @@ std::pair<std::int64_t, std::int64_t> fixed_size_position(
 
 } // namespace
 
-bool is_resizable(os::Desktop& desktop, os::WindowHandle window)
+bool is_resizable(const TilingRoles& desktop, os::WindowHandle window)
 {
-    return (desktop.window_style(window) & os::style::kThickFrame) != 0;
+    return (desktop.queries.window_style(window) & os::style::kThickFrame) != 0;
 }
 
 bool is_plausible(const os::Rect& rect)
@@ -90,39 +90,39 @@ bool is_plausible(const os::Rect& rect)
     return rect.left < rect.right && rect.top < rect.bottom && rect.left >= kParkedBelow && rect.top >= kParkedBelow;
 }
 
-std::optional<os::Rect> visible_bounds(os::Desktop& desktop, os::WindowHandle window)
+std::optional<os::Rect> visible_bounds(const TilingRoles& desktop, os::WindowHandle window)
 {
-    if (desktop.is_iconic(window))
+    if (desktop.queries.is_iconic(window))
         return std::nullopt;
-    if (const auto frame = desktop.extended_frame_bounds(window); frame && is_plausible(*frame))
+    if (const auto frame = desktop.composition.extended_frame_bounds(window); frame && is_plausible(*frame))
         return frame;
-    if (const auto outer = desktop.window_rect(window); outer && is_plausible(*outer))
+    if (const auto outer = desktop.queries.window_rect(window); outer && is_plausible(*outer))
         return outer;
     return std::nullopt;
 }
 
-void restore_into_rect(
-    os::Desktop& desktop, os::WindowHandle window, const os::Rect& rect, std::optional<os::WindowPlacement> placement)
+void restore_into_rect(const TilingRoles& desktop, os::WindowHandle window, const os::Rect& rect,
+    std::optional<os::WindowPlacement> placement)
 {
     if (placement) {
         placement->flags = 0;
         placement->show_command = os::ShowCommand::ShowNoActivate;
         placement->normal_position = rect;
-        if (desktop.set_window_placement(window, *placement))
+        if (desktop.actions.set_window_placement(window, *placement))
             return;
     }
-    desktop.show_window(window, os::ShowCommand::Restore);
+    desktop.actions.show_window(window, os::ShowCommand::Restore);
 }
 
-void restore_into_rect(os::Desktop& desktop, os::WindowHandle window, const os::Rect& rect)
+void restore_into_rect(const TilingRoles& desktop, os::WindowHandle window, const os::Rect& rect)
 {
-    restore_into_rect(desktop, window, rect, desktop.window_placement(window));
+    restore_into_rect(desktop, window, rect, desktop.actions.window_placement(window));
 }
 
-bool place_window(os::Desktop& desktop, os::WindowHandle window, const os::Rect& slot, KeepZ keep_z)
+bool place_window(const TilingRoles& desktop, os::WindowHandle window, const os::Rect& slot, KeepZ keep_z)
 {
     const bool resizable = is_resizable(desktop, window);
-    if (resizable && desktop.is_zoomed(window))
+    if (resizable && desktop.queries.is_zoomed(window))
         restore_into_rect(desktop, window, slot);
     const Borders borders = invisible_borders(desktop, window);
     const std::uint32_t z_flag = keep_z == KeepZ::Yes ? os::swp::kNoZOrder : 0;
@@ -131,31 +131,31 @@ bool place_window(os::Desktop& desktop, os::WindowHandle window, const os::Rect&
         const std::int64_t height = std::max<std::int64_t>(span(slot.top, slot.bottom), kMinSlotSize);
         const os::Rect target = rect_at(slot.left - borders.left, slot.top - borders.top,
             width + borders.left + borders.right, height + borders.top + borders.bottom);
-        return desktop.set_window_pos(window, os::insert_after::kTop, target, kPlaceFlags | z_flag);
+        return desktop.actions.set_window_pos(window, os::insert_after::kTop, target, kPlaceFlags | z_flag);
     }
     const auto [x, y] = fixed_size_position(desktop, window, slot);
-    return desktop.set_window_pos(window, os::insert_after::kTop, rect_at(x - borders.left, y - borders.top, 0, 0),
-        kPlaceFlags | os::swp::kNoSize | z_flag);
+    return desktop.actions.set_window_pos(window, os::insert_after::kTop,
+        rect_at(x - borders.left, y - borders.top, 0, 0), kPlaceFlags | os::swp::kNoSize | z_flag);
 }
 
-std::vector<std::optional<os::Rect>> measure(os::Desktop& desktop, const std::vector<PlacedSlot>& slots)
+std::vector<std::optional<os::Rect>> measure(const TilingRoles& desktop, const std::vector<PlacedSlot>& slots)
 {
     std::vector<std::optional<os::Rect>> bounds;
     bounds.reserve(slots.size());
     for (const PlacedSlot& slot : slots)
-        bounds.push_back(desktop.is_window(slot.window) ? visible_bounds(desktop, slot.window) : std::nullopt);
+        bounds.push_back(desktop.queries.is_window(slot.window) ? visible_bounds(desktop, slot.window) : std::nullopt);
     return bounds;
 }
 
-std::vector<std::size_t> misplaced_slots(
-    os::Desktop& desktop, const std::vector<PlacedSlot>& slots, const std::vector<std::optional<os::Rect>>& bounds)
+std::vector<std::size_t> misplaced_slots(const TilingRoles& desktop, const std::vector<PlacedSlot>& slots,
+    const std::vector<std::optional<os::Rect>>& bounds)
 {
     const auto off
         = [](std::int32_t a, std::int32_t b) { return std::llabs(std::int64_t { a } - b) > kPlacementTolerance; };
     std::vector<std::size_t> misplaced;
     for (std::size_t i = 0; i < slots.size() && i < bounds.size(); ++i) {
         const os::WindowHandle window = slots[i].window;
-        if (!bounds[i] || !desktop.is_window(window) || !is_resizable(desktop, window))
+        if (!bounds[i] || !desktop.queries.is_window(window) || !is_resizable(desktop, window))
             continue;
         const os::Rect& at = *bounds[i];
         const os::Rect& slot = slots[i].rect;
@@ -166,14 +166,14 @@ std::vector<std::size_t> misplaced_slots(
     return misplaced;
 }
 
-void repair_transparency(os::Desktop& desktop, os::WindowHandle window, os::WindowHandle under_invisible_capture)
+void repair_transparency(const TilingRoles& desktop, os::WindowHandle window, os::WindowHandle under_invisible_capture)
 {
-    if (window == under_invisible_capture || (desktop.window_ex_style(window) & os::ex_style::kLayered) == 0)
+    if (window == under_invisible_capture || (desktop.queries.window_ex_style(window) & os::ex_style::kLayered) == 0)
         return;
-    const auto attributes = desktop.layered_attributes(window);
+    const auto attributes = desktop.composition.layered_attributes(window);
     if (!attributes || (attributes->flags & os::lwa::kAlpha) == 0 || attributes->alpha != 0)
         return;
-    desktop.set_layered_attributes(window, { attributes->colour_key, 255, attributes->flags });
+    desktop.composition.set_layered_attributes(window, { attributes->colour_key, 255, attributes->flags });
 }
 
 } // namespace nimbradock::tiling

@@ -16,12 +16,13 @@ constexpr std::int32_t kMaxBarWidth = 420;
 
 } // namespace
 
-Capture::Capture(Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes)
+Capture::Capture(
+    const WindowModelRoles& desktop, Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes)
     : m_discovery(discovery)
-    , m_desktop(discovery.desktop())
+    , m_desktop(desktop)
     , m_recently_placed(recently_placed)
     , m_bar_sizes(std::move(bar_sizes))
-    , m_icons(discovery.desktop())
+    , m_icons(desktop)
 {
 }
 
@@ -34,9 +35,9 @@ imaging::ThumbnailBox Capture::thumbnail_box() const
 
 std::optional<std::string> Capture::capture_thumbnail(WindowHandle window, imaging::ThumbnailBox box)
 {
-    if (!m_desktop.is_window(window))
+    if (!m_desktop.queries.is_window(window))
         return std::nullopt;
-    if (!m_desktop.is_iconic(window)) {
+    if (!m_desktop.queries.is_iconic(window)) {
         const auto picture = direct_capture(m_desktop, window, box, CopyFallback::Allowed);
         return picture ? encode_thumbnail(*picture) : std::nullopt;
     }
@@ -48,7 +49,7 @@ Thumbnails Capture::capture_thumbnails(const std::vector<WindowHandle>& windows)
 {
     Thumbnails thumbnails;
     for (const WindowHandle window : windows) {
-        if (window <= 0 || !m_desktop.is_window(window) || window_behind_elevation_barrier(m_discovery, window))
+        if (window <= 0 || !m_desktop.queries.is_window(window) || window_behind_elevation_barrier(m_discovery, window))
             continue;
         auto url = capture_thumbnail(window, thumbnail_box());
         if (!url)

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "imaging/thumbnail.h"
-#include "os/desktop.h"
 #include "window_model/discovery.h"
 #include "window_model/recently_placed.h"
 #include "window_model/window_icons.h"
+#include "window_model/window_model_roles.h"
 
 namespace nimbradock::wm {
 
@@ -33,7 +33,7 @@ using Thumbnails = std::vector<std::pair<WindowHandle, std::string>>;
 
 class Capture final : public WindowPictures {
 public:
-    Capture(Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes);
+    Capture(const WindowModelRoles& desktop, Discovery& discovery, RecentlyPlaced& recently_placed, BarSizes bar_sizes);
 
     // The largest thumbnail for the current bar sizes: 280 x 180 at the defaults.
     imaging::ThumbnailBox thumbnail_box() const;
@@ -54,7 +54,7 @@ private:
     std::optional<std::string> invisible_capture(WindowHandle window, imaging::ThumbnailBox box);
 
     Discovery& m_discovery;
-    os::Desktop& m_desktop;
+    WindowModelRoles m_desktop;
     RecentlyPlaced& m_recently_placed;
     BarSizes m_bar_sizes;
     WindowIcons m_icons;

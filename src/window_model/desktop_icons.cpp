@@ -33,14 +33,14 @@ std::vector<DesktopIcon> read_icons(os::DesktopFolderView& view, int count, os::
 
 } // namespace
 
-void relocate_desktop_icons(
-    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, const std::stop_token& stop)
+void relocate_desktop_icons(os::DesktopFolder& folder, os::Environment& environment, os::Clock& clock,
+    const os::Rect& band, const os::Rect& area, const std::stop_token& stop)
 {
-    if (!desktop.clock().sleep_for(kShellSettleDelay, stop))
+    if (!clock.sleep_for(kShellSettleDelay, stop))
         return;
     // Declared first so that it is left last, after every interface and item is released.
-    const auto apartment = desktop.enter_com_apartment();
-    const auto view = desktop.open_desktop_folder_view();
+    const auto apartment = environment.enter_com_apartment();
+    const auto view = folder.open_desktop_folder_view();
     if (!view)
         return;
     // With auto-arrange on, the shell places the icons itself.
@@ -50,7 +50,7 @@ void relocate_desktop_icons(
     const auto spacing = view->spacing();
     if (!spacing || spacing->x < 1 || spacing->y < 1)
         return;
-    const os::Point origin = desktop.virtual_screen_origin();
+    const os::Point origin = folder.virtual_screen_origin();
     const auto count = view->item_count();
     if (!count)
         return;

@@ -4,7 +4,9 @@
 
 #include <chrono>
 
-#include "os/desktop.h"
+#include "os/clock.h"
+#include "os/environment.h"
+#include "os/folder_view.h"
 
 namespace nimbradock::wm {
 
@@ -15,7 +17,7 @@ inline constexpr std::chrono::milliseconds kShellSettleDelay { 400 };
 // pixels). Every failure ends it quietly; icons already moved stay moved. Runs on a thread of
 // its own, which it makes a COM apartment for the time it runs.
 // Ends early, moving nothing, when `stop` is requested during the first wait.
-void relocate_desktop_icons(
-    os::Desktop& desktop, const os::Rect& band, const os::Rect& area, const std::stop_token& stop = {});
+void relocate_desktop_icons(os::DesktopFolder& folder, os::Environment& environment, os::Clock& clock,
+    const os::Rect& band, const os::Rect& area, const std::stop_token& stop = {});
 
 } // namespace nimbradock::wm

@@ -42,12 +42,12 @@ std::optional<os::Rect> visible_crop(const os::Rect& window, const std::optional
 }
 
 std::optional<imaging::RgbImage> direct_capture(
-    os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback)
+    const WindowModelRoles& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback)
 {
-    const auto rect = desktop.window_rect(window);
+    const auto rect = desktop.queries.window_rect(window);
     if (!rect || rect->width() < kMinimumWindowSide || rect->height() < kMinimumWindowSide)
         return std::nullopt;
-    const auto crop = visible_crop(*rect, desktop.extended_frame_bounds(window));
+    const auto crop = visible_crop(*rect, desktop.composition.extended_frame_bounds(window));
     if (!crop)
         return std::nullopt;
     const auto size = imaging::thumbnail_size({ crop->width(), crop->height() }, box);
@@ -55,7 +55,7 @@ std::optional<imaging::RgbImage> direct_capture(
         return std::nullopt;
 
     auto capture
-        = desktop.begin_window_capture(window, { rect->width(), rect->height() }, { size->width, size->height });
+        = desktop.pixels.begin_window_capture(window, { rect->width(), rect->height() }, { size->width, size->height });
     if (!capture)
         return std::nullopt;
     if (!capture->print_window() && (fallback == CopyFallback::NotAllowed || !capture->copy_window_dc()))

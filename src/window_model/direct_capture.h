@@ -7,7 +7,7 @@
 
 #include "imaging/image.h"
 #include "imaging/thumbnail.h"
-#include "os/desktop.h"
+#include "window_model/window_model_roles.h"
 
 namespace nimbradock::wm {
 
@@ -24,7 +24,7 @@ std::optional<os::Rect> visible_crop(const os::Rect& window, const std::optional
 // invisible borders and scales it down to fit the box. Nothing for windows smaller than
 // 32 x 32 and on any failure.
 std::optional<imaging::RgbImage> direct_capture(
-    os::Desktop& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback);
+    const WindowModelRoles& desktop, os::WindowHandle window, imaging::ThumbnailBox box, CopyFallback fallback);
 
 // The picture as a "data:image/jpeg;base64," URL of thumbnail quality; nothing when it cannot
 // be encoded (a picture shorter than its size says, for one).

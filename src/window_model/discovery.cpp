@@ -39,8 +39,9 @@ template<std::size_t N> bool contains(const std::array<std::string_view, N>& lis
 
 } // namespace
 
-Discovery::Discovery(os::Desktop& desktop)
-    : m_desktop(desktop)
+Discovery::Discovery(os::WindowQueries& queries, os::Processes& processes)
+    : m_queries(queries)
+    , m_processes(processes)
 {
 }
 
@@ -58,10 +59,10 @@ const OwnToken& Discovery::own_token()
 const std::optional<std::string>& Discovery::own_executable_name()
 {
     std::call_once(m_own_once, [this] {
-        auto elevation = m_desktop.own_token_elevation();
+        auto elevation = m_processes.own_token_elevation();
         m_own_token.elevated = elevation && *elevation != 0;
-        m_own_token.integrity_level = m_desktop.own_token_integrity_level();
-        if (auto path = m_desktop.own_executable_path()) {
+        m_own_token.integrity_level = m_processes.own_token_integrity_level();
+        if (auto path = m_processes.own_executable_path()) {
             if (auto name = last_path_component(text::utf16_to_utf8_lossy(*path)))
                 m_own_executable_name = text::to_lower_unicode(*name);
         }
@@ -71,31 +72,31 @@ const std::optional<std::string>& Discovery::own_executable_name()
 
 bool Discovery::behind_elevation_barrier(ProcessId pid)
 {
-    return is_behind_elevation_barrier(m_desktop, pid, own_token());
+    return is_behind_elevation_barrier(m_processes, pid, own_token());
 }
 
 std::optional<WindowCandidate> Discovery::inspect_window(WindowHandle window)
 {
-    if (!m_desktop.is_window(window) || !m_desktop.is_window_visible(window))
+    if (!m_queries.is_window(window) || !m_queries.is_window_visible(window))
         return std::nullopt;
-    if (m_desktop.window_style(window) & os::style::kChild)
+    if (m_queries.window_style(window) & os::style::kChild)
         return std::nullopt;
 
-    const int length = m_desktop.window_text_length(window);
+    const int length = m_queries.window_text_length(window);
     if (length <= 0)
         return std::nullopt;
-    auto raw_title = m_desktop.window_text(window, length + 1);
+    auto raw_title = m_queries.window_text(window, length + 1);
     if (!raw_title)
         return std::nullopt;
     std::string title = text::trim_unicode_whitespace(text::utf16_to_utf8_lossy(*raw_title));
     if (title.empty() || contains(kShellTitles, title))
         return std::nullopt;
 
-    std::string class_name = text::utf16_to_utf8_lossy(m_desktop.class_name(window).value_or(u""));
+    std::string class_name = text::utf16_to_utf8_lossy(m_queries.class_name(window).value_or(u""));
     if (contains(kShellClasses, class_name))
         return std::nullopt;
 
-    const std::uint32_t ex = m_desktop.window_ex_style(window);
+    const std::uint32_t ex = m_queries.window_ex_style(window);
     const bool app_window = ex & os::ex_style::kAppWindow;
     if ((ex & os::ex_style::kToolWindow) && !app_window)
         return std::nullopt;
@@ -103,26 +104,26 @@ std::optional<WindowCandidate> Discovery::inspect_window(WindowHandle window)
         return std::nullopt;
     if ((ex & os::ex_style::kLayered) && (ex & os::ex_style::kTransparent))
         return std::nullopt;
-    if (m_desktop.owner(window) != os::kNoWindow && !app_window)
+    if (m_queries.owner(window) != os::kNoWindow && !app_window)
         return std::nullopt;
-    if (m_desktop.cloaked(window).value_or(0) != 0)
-        return std::nullopt;
-
-    const ProcessId pid = m_desktop.window_process_id(window);
-    if (pid == m_desktop.current_process_id())
+    if (m_queries.cloaked(window).value_or(0) != 0)
         return std::nullopt;
 
-    const bool minimized = m_desktop.is_iconic(window);
-    const bool maximized = m_desktop.is_zoomed(window);
+    const ProcessId pid = m_processes.window_process_id(window);
+    if (pid == m_processes.current_process_id())
+        return std::nullopt;
+
+    const bool minimized = m_queries.is_iconic(window);
+    const bool maximized = m_queries.is_zoomed(window);
     if (!minimized) {
-        const os::Rect rect = m_desktop.window_rect(window).value_or(os::Rect {});
+        const os::Rect rect = m_queries.window_rect(window).value_or(os::Rect {});
         if (rect.right < kOffScreenLimit || rect.bottom < kOffScreenLimit)
             return std::nullopt;
         if (rect.width() < kMinimumSide || rect.height() < kMinimumSide)
             return std::nullopt;
     }
 
-    ProcessIdentity identity = m_identity_cache.get(m_desktop, window, pid);
+    ProcessIdentity identity = m_identity_cache.get(m_processes, window, pid);
     const std::string lower_name = text::to_lower_unicode(identity.process_name);
     const auto& own_name = own_executable_name();
     if ((own_name && lower_name == *own_name) || contains(kExcludedExecutables, lower_name))
@@ -136,7 +137,7 @@ std::vector<WindowHandle> Discovery::unique_top_level_windows()
 {
     std::vector<WindowHandle> unique;
     std::unordered_set<WindowHandle> seen;
-    for (WindowHandle window : m_desktop.enum_windows()) {
+    for (WindowHandle window : m_queries.enum_windows()) {
         if (seen.insert(window).second)
             unique.push_back(window);
     }
@@ -163,11 +164,11 @@ std::optional<WindowDescription> Discovery::describe_window(WindowHandle window)
 
     // A frame window hosts the content window of another program; the dock shows that program.
     if (text::utf8_to_utf16(candidate->class_name) == kFrameWindowClass) {
-        const WindowHandle core = m_desktop.find_child_window(window, std::u16string(kCoreWindowClass));
+        const WindowHandle core = m_queries.find_child_window(window, std::u16string(kCoreWindowClass));
         if (core != os::kNoWindow) {
             description.core_window = core;
-            if (const ProcessId core_pid = m_desktop.window_process_id(core); core_pid != 0) {
-                ProcessIdentity hosted = lookup_process_identity(m_desktop, core_pid);
+            if (const ProcessId core_pid = m_processes.window_process_id(core); core_pid != 0) {
+                ProcessIdentity hosted = lookup_process_identity(m_processes, core_pid);
                 if (!hosted.process_name.empty() && hosted.process_name != kUnknownProcessName) {
                     description.process_name = std::move(hosted.process_name);
                     if (!description.exe_path)
@@ -204,7 +205,7 @@ WindowInfo Discovery::build_window_info(const WindowDescription& description, Wi
 std::vector<WindowInfo> Discovery::get_windows(WithThumbnail with_thumbnail, WindowPictures& pictures)
 {
     const auto windows = unique_top_level_windows();
-    const WindowHandle foreground = m_desktop.foreground_window();
+    const WindowHandle foreground = m_queries.foreground_window();
     std::vector<WindowInfo> records;
     for (WindowHandle window : windows) {
         if (auto description = describe_window(window))

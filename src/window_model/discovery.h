@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "os/desktop.h"
+#include "os/processes.h"
+#include "os/window_queries.h"
 #include "window_model/process_identity.h"
 #include "window_model/window_info.h"
 
@@ -34,7 +35,8 @@ enum class WithThumbnail { No, Yes };
 
 class Discovery {
 public:
-    explicit Discovery(os::Desktop& desktop);
+    // The window queries and the processes are all discovery asks of the desktop.
+    Discovery(os::WindowQueries& queries, os::Processes& processes);
 
     // The app-window test: a candidate, or nothing when the window is no application window.
     std::optional<WindowCandidate> inspect_window(WindowHandle window);
@@ -55,13 +57,15 @@ public:
     // A window of this process is behind the elevation barrier.
     bool behind_elevation_barrier(ProcessId pid);
 
-    os::Desktop& desktop() { return m_desktop; }
+    os::WindowQueries& queries() { return m_queries; }
+    os::Processes& processes() { return m_processes; }
     ProcessIdentityCache& identity_cache() { return m_identity_cache; }
 
 private:
     std::vector<WindowHandle> unique_top_level_windows();
 
-    os::Desktop& m_desktop;
+    os::WindowQueries& m_queries;
+    os::Processes& m_processes;
     ProcessIdentityCache m_identity_cache;
     std::once_flag m_own_once;
     OwnToken m_own_token;

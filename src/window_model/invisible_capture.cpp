@@ -48,9 +48,9 @@ public:
 
     std::optional<std::string> run()
     {
-        if (!m_desktop.is_window(m_window) || !m_desktop.is_window_visible(m_window))
+        if (!m_desktop.queries.is_window(m_window) || !m_desktop.queries.is_window_visible(m_window))
             return std::nullopt;
-        if (!m_desktop.is_iconic(m_window)) {
+        if (!m_desktop.queries.is_iconic(m_window)) {
             const auto picture = direct_capture(m_desktop, m_window, m_box, CopyFallback::Allowed);
             return picture ? encode_thumbnail(*picture) : std::nullopt;
         }
@@ -75,25 +75,26 @@ private:
     // virtual desktop or one that does not answer.
     bool may_restore()
     {
-        const ProcessId pid = m_desktop.window_process_id(m_window);
-        if (pid == m_desktop.current_process_id() || m_capture.m_discovery.behind_elevation_barrier(pid))
+        const ProcessId pid = m_desktop.processes.window_process_id(m_window);
+        if (pid == m_desktop.processes.current_process_id() || m_capture.m_discovery.behind_elevation_barrier(pid))
             return false;
-        if (m_desktop.cloaked(m_window).value_or(0) != 0)
+        if (m_desktop.queries.cloaked(m_window).value_or(0) != 0)
             return false;
-        return m_desktop.send_message_timeout(m_window, os::msg::kNull, 0, 0, os::smto::kAbortIfHung, kAnswerTimeout)
+        return m_desktop.actions
+            .send_message_timeout(m_window, os::msg::kNull, 0, 0, os::smto::kAbortIfHung, kAnswerTimeout)
             .has_value();
     }
 
     bool save_state()
     {
-        const auto placement = m_desktop.window_placement(m_window);
+        const auto placement = m_desktop.actions.window_placement(m_window);
         if (!placement || !worth_restoring(placement->normal_position))
             return false;
         SavedState saved;
         saved.placement = *placement;
-        saved.was_layered = (m_desktop.window_ex_style(m_window) & os::ex_style::kLayered) != 0;
+        saved.was_layered = (m_desktop.queries.window_ex_style(m_window) & os::ex_style::kLayered) != 0;
         if (saved.was_layered) {
-            const auto layered = m_desktop.layered_attributes(m_window);
+            const auto layered = m_desktop.composition.layered_attributes(m_window);
             if (!layered)
                 return false;
             saved.layered = *layered;
@@ -102,22 +103,23 @@ private:
                 saved.layered.alpha = 255;
         }
         m_saved = saved;
-        m_saved->transitions_disabled = m_desktop.set_transitions(m_window, os::Transitions::ForceDisabled);
+        m_saved->transitions_disabled = m_desktop.composition.set_transitions(m_window, os::Transitions::ForceDisabled);
         return true;
     }
 
     bool make_transparent()
     {
         if (!m_saved->was_layered) {
-            m_desktop.set_window_ex_style(m_window, m_desktop.window_ex_style(m_window) | os::ex_style::kLayered);
-            if (!(m_desktop.window_ex_style(m_window) & os::ex_style::kLayered))
+            m_desktop.composition.set_window_ex_style(
+                m_window, m_desktop.queries.window_ex_style(m_window) | os::ex_style::kLayered);
+            if (!(m_desktop.queries.window_ex_style(m_window) & os::ex_style::kLayered))
                 return false;
             // The added bit alone leaves the window undrawn until it gets attributes, so it
             // must come off again even if setting them fails.
             m_saved->layering_changed = true;
         }
         m_capture.m_under_invisible_capture.store(m_window);
-        if (!m_desktop.set_layered_attributes(m_window, os::LayeredAttributes { 0, 0, os::lwa::kAlpha }))
+        if (!m_desktop.composition.set_layered_attributes(m_window, os::LayeredAttributes { 0, 0, os::lwa::kAlpha }))
             return false;
         m_saved->layering_changed = true;
         return true;
@@ -128,12 +130,12 @@ private:
         os::WindowPlacement shown = m_saved->placement;
         shown.flags = 0;
         shown.show_command = os::ShowCommand::ShowNoActivate;
-        if (!m_desktop.set_window_placement(m_window, shown))
+        if (!m_desktop.actions.set_window_placement(m_window, shown))
             return false;
         m_saved->placement_changed = true;
-        if (m_desktop.is_iconic(m_window))
+        if (m_desktop.queries.is_iconic(m_window))
             return false;
-        m_desktop.set_window_pos(m_window, os::insert_after::kBottom, os::Rect {},
+        m_desktop.actions.set_window_pos(m_window, os::insert_after::kBottom, os::Rect {},
             os::swp::kNoActivate | os::swp::kNoMove | os::swp::kNoSize);
         return true;
     }
@@ -142,10 +144,10 @@ private:
     {
         for (const auto wait : kAttemptWaits) {
             if (wait > std::chrono::milliseconds::zero())
-                m_desktop.clock().sleep_for(wait);
+                m_desktop.clock.sleep_for(wait);
             // Someone else took the window over (closed, minimised or activated it): leave it.
-            if (!m_desktop.is_window(m_window) || m_desktop.is_iconic(m_window)
-                || m_desktop.foreground_window() == m_window)
+            if (!m_desktop.queries.is_window(m_window) || m_desktop.queries.is_iconic(m_window)
+                || m_desktop.queries.foreground_window() == m_window)
                 return std::nullopt;
             const auto picture = direct_capture(m_desktop, m_window, m_box, CopyFallback::NotAllowed);
             if (picture && has_visible_content(*picture))
@@ -156,11 +158,11 @@ private:
 
     void restore()
     {
-        if (m_desktop.is_window(m_window)) {
+        if (m_desktop.queries.is_window(m_window)) {
             restore_placement();
             restore_layering();
             if (m_saved->transitions_disabled)
-                m_desktop.set_transitions(m_window, os::Transitions::Enabled);
+                m_desktop.composition.set_transitions(m_window, os::Transitions::Enabled);
         }
         WindowHandle expected = m_window;
         m_capture.m_under_invisible_capture.compare_exchange_strong(expected, os::kNoWindow);
@@ -169,13 +171,13 @@ private:
     // A window the user activated meanwhile, or one tiling has just placed, stays on screen.
     void restore_placement()
     {
-        if (!m_saved->placement_changed || m_desktop.foreground_window() == m_window)
+        if (!m_saved->placement_changed || m_desktop.queries.foreground_window() == m_window)
             return;
-        if (m_capture.m_recently_placed.is_recent(m_window, m_desktop.clock().now()))
+        if (m_capture.m_recently_placed.is_recent(m_window, m_desktop.clock.now()))
             return;
-        m_desktop.set_window_placement(m_window, m_saved->placement);
-        if (!m_desktop.is_iconic(m_window))
-            m_desktop.show_window(m_window, os::ShowCommand::ShowMinNoActive);
+        m_desktop.actions.set_window_placement(m_window, m_saved->placement);
+        if (!m_desktop.queries.is_iconic(m_window))
+            m_desktop.actions.show_window(m_window, os::ShowCommand::ShowMinNoActive);
     }
 
     void restore_layering()
@@ -183,13 +185,14 @@ private:
         if (!m_saved->layering_changed)
             return;
         if (!m_saved->was_layered)
-            m_desktop.set_window_ex_style(m_window, m_desktop.window_ex_style(m_window) & ~os::ex_style::kLayered);
+            m_desktop.composition.set_window_ex_style(
+                m_window, m_desktop.queries.window_ex_style(m_window) & ~os::ex_style::kLayered);
         else
-            m_desktop.set_layered_attributes(m_window, m_saved->layered);
+            m_desktop.composition.set_layered_attributes(m_window, m_saved->layered);
     }
 
     Capture& m_capture;
-    os::Desktop& m_desktop;
+    WindowModelRoles m_desktop;
     WindowHandle m_window;
     imaging::ThumbnailBox m_box;
     std::optional<SavedState> m_saved;

@@ -18,11 +18,11 @@ std::optional<std::string> last_path_component(const std::string& path)
     return name;
 }
 
-ProcessIdentity lookup_process_identity(os::Desktop& desktop, ProcessId pid)
+ProcessIdentity lookup_process_identity(os::Processes& processes, ProcessId pid)
 {
     if (pid == 0)
         return { kSystemProcessName, std::nullopt };
-    auto process = desktop.open_process(pid);
+    auto process = processes.open_process(pid);
     if (!process)
         return { kUnknownProcessName, std::nullopt };
     if (auto image = process->full_image_name()) {
@@ -34,7 +34,7 @@ ProcessIdentity lookup_process_identity(os::Desktop& desktop, ProcessId pid)
     return { kUnknownProcessName, std::nullopt };
 }
 
-ProcessIdentity ProcessIdentityCache::get(os::Desktop& desktop, WindowHandle window, ProcessId pid)
+ProcessIdentity ProcessIdentityCache::get(os::Processes& processes, WindowHandle window, ProcessId pid)
 {
     const auto key = std::make_pair(window, pid);
     {
@@ -44,7 +44,7 @@ ProcessIdentity ProcessIdentityCache::get(os::Desktop& desktop, WindowHandle win
     }
     // The process is opened outside the lock: another thread may look the same pair up
     // meanwhile, and both store the same answer.
-    ProcessIdentity identity = lookup_process_identity(desktop, pid);
+    ProcessIdentity identity = lookup_process_identity(processes, pid);
     if (identity.process_name != kUnknownProcessName) {
         std::lock_guard lock(m_mutex);
         if (m_entries.size() > kMaxEntries)
@@ -60,11 +60,11 @@ std::size_t ProcessIdentityCache::size() const
     return m_entries.size();
 }
 
-bool is_behind_elevation_barrier(os::Desktop& desktop, ProcessId pid, const OwnToken& own)
+bool is_behind_elevation_barrier(os::Processes& processes, ProcessId pid, const OwnToken& own)
 {
-    if (pid == 0 || pid == desktop.current_process_id())
+    if (pid == 0 || pid == processes.current_process_id())
         return false;
-    auto process = desktop.open_process(pid);
+    auto process = processes.open_process(pid);
     if (!process)
         return !own.elevated;
     if (own.integrity_level) {

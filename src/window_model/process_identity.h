@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "os/desktop.h"
+#include "os/processes.h"
 #include "window_model/window_info.h"
 
 namespace nimbradock::wm {
@@ -18,7 +18,7 @@ inline constexpr const char* kSystemProcessName = "System";
 inline constexpr const char* kUnknownProcessName = "Application";
 
 // Looks the identity up from the system, without the cache.
-ProcessIdentity lookup_process_identity(os::Desktop& desktop, ProcessId pid);
+ProcessIdentity lookup_process_identity(os::Processes& processes, ProcessId pid);
 
 // The file name that ends a Windows or POSIX path; nothing when the path has none.
 std::optional<std::string> last_path_component(const std::string& path);
@@ -29,7 +29,7 @@ public:
 
     // Returns the cached identity of (window, pid), looking it up on a miss. Failed lookups
     // ("Application") are not stored, so they are tried again next time.
-    ProcessIdentity get(os::Desktop& desktop, WindowHandle window, ProcessId pid);
+    ProcessIdentity get(os::Processes& processes, WindowHandle window, ProcessId pid);
     std::size_t size() const;
 
 private:
@@ -51,6 +51,6 @@ struct OwnToken {
 // its elevation flag says. Otherwise the elevation flags decide: nothing is behind the barrier of
 // an elevated dock, and for a dock that is not, a process whose token is elevated or cannot be
 // read is.
-bool is_behind_elevation_barrier(os::Desktop& desktop, ProcessId pid, const OwnToken& own);
+bool is_behind_elevation_barrier(os::Processes& processes, ProcessId pid, const OwnToken& own);
 
 } // namespace nimbradock::wm

@@ -27,9 +27,10 @@ nlohmann::ordered_json records_json(const std::vector<WindowInfo>& records)
 
 } // namespace
 
-WindowWatcher::WindowWatcher(Discovery& discovery, WindowPictures& pictures, Emit emit)
+WindowWatcher::WindowWatcher(Discovery& discovery, WindowPictures& pictures, os::Clock& clock, Emit emit)
     : m_discovery(discovery)
-    , m_desktop(discovery.desktop())
+    , m_queries(discovery.queries())
+    , m_clock(clock)
     , m_pictures(pictures)
     , m_emit(std::move(emit))
 {
@@ -54,7 +55,7 @@ void WindowWatcher::run(const std::function<bool()>& keep_going, const std::stop
 {
     start();
     while (keep_going()) {
-        if (!m_desktop.clock().sleep_for(kPollInterval, stop))
+        if (!m_clock.sleep_for(kPollInterval, stop))
             return;
         poll_once();
     }
@@ -62,7 +63,7 @@ void WindowWatcher::run(const std::function<bool()>& keep_going, const std::stop
 
 void WindowWatcher::poll_once()
 {
-    const os::TimePoint now = m_desktop.clock().now();
+    const os::TimePoint now = m_clock.now();
     const std::vector<WindowHandle> current = m_discovery.list_app_windows();
     const std::set<WindowHandle> current_set(current.begin(), current.end());
 
@@ -78,7 +79,7 @@ void WindowWatcher::poll_once()
 
     const std::vector<WindowInfo> records = build_records(added, true);
     if (!records.empty() || !removed.empty()) {
-        const os::TimePoint due = m_desktop.clock().now() + kRefreshAfter;
+        const os::TimePoint due = m_clock.now() + kRefreshAfter;
         for (const WindowInfo& record : records)
             m_refresh_queue.push_back({ record.hwnd, due });
         nlohmann::ordered_json payload;
@@ -113,7 +114,7 @@ std::vector<WindowHandle> WindowWatcher::take_gone_windows(const std::set<Window
             continue;
         // A destroyed window is gone at once; one that only left the list (hidden, cloaked,
         // retitled) gets the grace period, in case it comes back.
-        if (window > 0 && m_desktop.is_window(window)) {
+        if (window > 0 && m_queries.is_window(window)) {
             const os::TimePoint since = m_missing_since.try_emplace(window, now).first->second;
             if (elapsed(since, now) < kGoneGrace)
                 continue;
@@ -128,7 +129,7 @@ std::vector<WindowInfo> WindowWatcher::build_records(const std::vector<WindowHan
     std::vector<WindowInfo> records;
     if (windows.empty())
         return records;
-    const WindowHandle foreground = m_desktop.foreground_window();
+    const WindowHandle foreground = m_queries.foreground_window();
     std::set<WindowHandle> asked;
     std::set<WindowHandle> recorded;
     for (const WindowHandle window : windows) {
@@ -149,7 +150,7 @@ void WindowWatcher::refresh_due_windows()
 {
     if (m_refresh_queue.empty())
         return;
-    const os::TimePoint now = m_desktop.clock().now();
+    const os::TimePoint now = m_clock.now();
     std::vector<WindowHandle> due;
     std::vector<Refresh> waiting;
     for (const Refresh& refresh : m_refresh_queue) {

@@ -37,7 +37,8 @@ public:
     static constexpr std::chrono::milliseconds kGoneGrace { 900 };
     static constexpr std::chrono::milliseconds kRefreshAfter { 1400 };
 
-    WindowWatcher(Discovery& discovery, WindowPictures& pictures, Emit emit);
+    // Polls on `clock`: the desktop's clock, so that a simulated desktop runs in no real time.
+    WindowWatcher(Discovery& discovery, WindowPictures& pictures, os::Clock& clock, Emit emit);
 
     // Takes the windows that exist now as known, without announcing them: the view fetches
     // the first list itself.
@@ -65,7 +66,8 @@ private:
     void send(std::string_view event, const nlohmann::ordered_json& payload);
 
     Discovery& m_discovery;
-    os::Desktop& m_desktop;
+    os::WindowQueries& m_queries;
+    os::Clock& m_clock;
     WindowPictures& m_pictures;
     Emit m_emit;
     std::set<WindowHandle> m_known;

@@ -34,36 +34,36 @@ CommandResult capture_window_thumbnails(const Args& args, WindowModel& windows)
 CommandResult activate_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    os::Desktop& desktop = windows.desktop;
-    if (!desktop.is_window(window) || behind_barrier(windows, window))
+    const WindowModelRoles& desktop = windows.desktop;
+    if (!desktop.queries.is_window(window) || behind_barrier(windows, window))
         return Json(false);
-    if (desktop.is_iconic(window)) {
-        desktop.show_window(window, os::ShowCommand::Restore);
-        if (desktop.is_iconic(window))
+    if (desktop.queries.is_iconic(window)) {
+        desktop.actions.show_window(window, os::ShowCommand::Restore);
+        if (desktop.queries.is_iconic(window))
             return Json(false);
     } else {
-        desktop.show_window(window, os::ShowCommand::Show);
+        desktop.actions.show_window(window, os::ShowCommand::Show);
     }
-    force_foreground(desktop, window);
+    force_foreground(desktop.queries, desktop.actions, window);
     return Json(true);
 }
 
 CommandResult minimize_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    os::Desktop& desktop = windows.desktop;
-    if (!desktop.is_window(window))
+    const WindowModelRoles& desktop = windows.desktop;
+    if (!desktop.queries.is_window(window))
         return Json(false);
     if (!behind_barrier(windows, window)) {
-        desktop.show_window(window, os::ShowCommand::Minimize);
-        return Json(desktop.is_iconic(window));
+        desktop.actions.show_window(window, os::ShowCommand::Minimize);
+        return Json(desktop.queries.is_iconic(window));
     }
-    if (!minimize_app_window(windows.discovery, window))
+    if (!minimize_app_window(windows.discovery, windows.desktop.actions, window))
         return Json(false);
-    for (int poll = 0; !desktop.is_iconic(window); ++poll) {
+    for (int poll = 0; !desktop.queries.is_iconic(window); ++poll) {
         if (poll == kIconicPolls)
             return Json(false);
-        desktop.clock().sleep_for(kIconicPollInterval);
+        desktop.clock.sleep_for(kIconicPollInterval);
     }
     return Json(true);
 }
@@ -71,16 +71,17 @@ CommandResult minimize_window(const Args& args, WindowModel& windows)
 CommandResult close_window(const Args& args, WindowModel& windows)
 {
     const os::WindowHandle window = args.handle("targetHwnd");
-    if (!windows.desktop.is_window(window) || behind_barrier(windows, window))
+    if (!windows.desktop.queries.is_window(window) || behind_barrier(windows, window))
         return Json(false);
-    return Json(windows.desktop.post_message(window, os::msg::kClose, 0, 0));
+    return Json(windows.desktop.actions.post_message(window, os::msg::kClose, 0, 0));
 }
 
 CommandResult minimize_all_app_windows(const Args&, WindowModel& windows)
 {
     Json minimized = Json::array();
     for (const os::WindowHandle window : windows.discovery.list_app_windows()) {
-        if (!windows.desktop.is_iconic(window) && minimize_app_window(windows.discovery, window))
+        if (!windows.desktop.queries.is_iconic(window)
+            && minimize_app_window(windows.discovery, windows.desktop.actions, window))
             minimized.push_back(window);
     }
     return minimized;
@@ -88,8 +89,8 @@ CommandResult minimize_all_app_windows(const Args&, WindowModel& windows)
 
 CommandResult get_foreground_app_window(const Args&, WindowModel& windows)
 {
-    const os::WindowHandle foreground = windows.desktop.foreground_window();
-    if (!windows.desktop.is_window(foreground) || windows.desktop.is_iconic(foreground)
+    const os::WindowHandle foreground = windows.desktop.queries.foreground_window();
+    if (!windows.desktop.queries.is_window(foreground) || windows.desktop.queries.is_iconic(foreground)
         || !windows.discovery.inspect_window(foreground))
         return Json(os::kNoWindow);
     return Json(foreground);
@@ -98,7 +99,7 @@ CommandResult get_foreground_app_window(const Args&, WindowModel& windows)
 CommandResult get_topmost_visible_app_window(const Args&, WindowModel& windows)
 {
     for (const os::WindowHandle window : windows.discovery.list_app_windows()) {
-        if (!windows.desktop.is_iconic(window))
+        if (!windows.desktop.queries.is_iconic(window))
             return Json(window);
     }
     return Json(os::kNoWindow);
@@ -115,7 +116,7 @@ CommandResult get_window_z_order(const Args& args, WindowModel& windows)
     Json order = Json::array();
     if (wanted.empty())
         return order;
-    for (const os::WindowHandle window : windows.desktop.enum_windows()) {
+    for (const os::WindowHandle window : windows.desktop.queries.enum_windows()) {
         // Erasing keeps a handle that enumeration reports twice from appearing twice.
         if (wanted.erase(window) > 0)
             order.push_back(window);

@@ -37,9 +37,9 @@ std::optional<imaging::RgbaImage> colour_icon(os::IconBitmaps& bitmaps)
     return std::move(*pixels);
 }
 
-std::optional<imaging::RgbaImage> monochrome_icon(os::Desktop& desktop, os::IconHandle icon)
+std::optional<imaging::RgbaImage> monochrome_icon(os::Pixels& source, os::IconHandle icon)
 {
-    const auto drawn = desktop.draw_icon(icon, imaging::kIconSize);
+    const auto drawn = source.draw_icon(icon, imaging::kIconSize);
     if (!drawn || drawn->lines < 1)
         return std::nullopt;
     auto pixels = imaging::drawn_icon_pixels(view_of(*drawn));
@@ -50,15 +50,15 @@ std::optional<imaging::RgbaImage> monochrome_icon(os::Desktop& desktop, os::Icon
 
 } // namespace
 
-std::optional<std::string> icon_to_png_data_url(os::Desktop& desktop, os::IconHandle icon)
+std::optional<std::string> icon_to_png_data_url(os::Pixels& source, os::IconHandle icon)
 {
     std::optional<imaging::RgbaImage> pixels;
     {
         // The bitmaps are released before the (slower) resampling and encoding.
-        const auto bitmaps = desktop.icon_bitmaps(icon);
+        const auto bitmaps = source.icon_bitmaps(icon);
         if (!bitmaps)
             return std::nullopt;
-        pixels = bitmaps->has_colour() ? colour_icon(*bitmaps) : monochrome_icon(desktop, icon);
+        pixels = bitmaps->has_colour() ? colour_icon(*bitmaps) : monochrome_icon(source, icon);
     }
     if (!pixels)
         return std::nullopt;
@@ -71,13 +71,13 @@ std::optional<std::string> icon_to_png_data_url(os::Desktop& desktop, os::IconHa
 os::IconHandle WindowIcons::ask_window_for_icon(os::WindowHandle window)
 {
     for (const std::uintptr_t which : { os::msg::kIconBig, os::msg::kIconSmall }) {
-        const auto answer = m_desktop.send_message_timeout(
+        const auto answer = m_desktop.actions.send_message_timeout(
             window, os::msg::kGetIcon, which, 0, os::smto::kAbortIfHung, kIconRequestTimeout);
         if (answer && usable(*answer))
             return *answer;
     }
     for (const os::ClassIcon which : { os::ClassIcon::Big, os::ClassIcon::Small }) {
-        const os::IconHandle icon = m_desktop.class_icon(window, which);
+        const os::IconHandle icon = m_desktop.pixels.class_icon(window, which);
         if (usable(icon))
             return icon;
     }
@@ -91,7 +91,7 @@ std::optional<std::string> WindowIcons::window_icon(os::WindowHandle window, con
         if (auto cached = m_window_icons.find(key))
             return cached;
         // A new icon handle means a new picture, so a window that changes its icon is converted again.
-        if (auto url = icon_to_png_data_url(m_desktop, icon)) {
+        if (auto url = icon_to_png_data_url(m_desktop.pixels, icon)) {
             m_window_icons.store(key, *url);
             return url;
         }
@@ -107,14 +107,14 @@ std::optional<std::string> WindowIcons::executable_icon(const std::string& exe_p
         return cached;
     std::optional<std::string> url;
     {
-        const auto extracted = m_desktop.extract_icons(text::utf8_to_utf16(exe_path));
+        const auto extracted = m_desktop.pixels.extract_icons(text::utf8_to_utf16(exe_path));
         if (!extracted)
             return std::nullopt;
         const os::IconHandle icon
             = extracted->large_icon() != os::kNoIcon ? extracted->large_icon() : extracted->small_icon();
         if (icon == os::kNoIcon)
             return std::nullopt;
-        url = icon_to_png_data_url(m_desktop, icon);
+        url = icon_to_png_data_url(m_desktop.pixels, icon);
     }
     if (url)
         m_executable_icons.store(exe_path, *url);

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "os/desktop.h"
+#include "window_model/window_model_roles.h"
 
 namespace nimbradock::wm {
 
@@ -52,7 +52,7 @@ private:
 
 // The icon's pixels, with the alpha rules for icons without alpha and for monochrome icons,
 // as a "data:image/png;base64," URL of 32 x 32. The icon itself is not destroyed.
-std::optional<std::string> icon_to_png_data_url(os::Desktop& desktop, os::IconHandle icon);
+std::optional<std::string> icon_to_png_data_url(os::Pixels& source, os::IconHandle icon);
 
 class WindowIcons {
 public:
@@ -61,7 +61,7 @@ public:
     // A window that does not answer an icon request within this long counts as having none.
     static constexpr std::chrono::milliseconds kIconRequestTimeout { 30 };
 
-    explicit WindowIcons(os::Desktop& desktop)
+    explicit WindowIcons(const WindowModelRoles& desktop)
         : m_desktop(desktop)
     {
     }
@@ -77,7 +77,7 @@ private:
     os::IconHandle ask_window_for_icon(os::WindowHandle window);
     std::optional<std::string> executable_icon(const std::string& exe_path);
 
-    os::Desktop& m_desktop;
+    WindowModelRoles m_desktop;
     BoundedCache<std::pair<os::WindowHandle, os::IconHandle>> m_window_icons { kMaxWindowIcons };
     BoundedCache<std::string> m_executable_icons { kMaxExecutableIcons };
 };

@@ -42,10 +42,10 @@ struct AppsFixture {
     os::sim::SimDesktop desktop;
     Executor executor;
     BackgroundThreads background;
-    wm::Discovery discovery { desktop };
+    wm::Discovery discovery { desktop, desktop };
     DockContext dock { desktop, discovery, executor, background };
     std::vector<Placement> placed;
-    apps::AppsContext apps { dock,
+    apps::AppsContext apps { desktop, dock,
         [this](os::WindowHandle dock_window, os::WindowHandle window, std::optional<std::int32_t> thickness,
             std::optional<DockPosition> position) {
             placed.push_back(Placement { dock_window, window, thickness, position });

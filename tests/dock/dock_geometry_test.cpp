@@ -114,10 +114,11 @@ TEST(DockArea, FallsBackToThePrimaryWorkArea)
                               { { "rect", { 1920, 0, 3840, 1080 } }, { "info_fails", true } } } } },
             { { "rect", { 2000, 0, 3000, 200 } } }));
     DockState dock;
-    EXPECT_EQ(dock_area(desktop, dock, 999), (os::Rect { 0, 0, 1920, 1040 })) << "no such window";
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1040 })) << "its monitor cannot be read";
+    EXPECT_EQ(dock_area(desktop, desktop, dock, 999), (os::Rect { 0, 0, 1920, 1040 })) << "no such window";
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1040 }))
+        << "its monitor cannot be read";
     desktop.mutate([](os::sim::SimWorld& world) { world.work_area_query_fails = true; });
-    EXPECT_EQ(dock_area(desktop, dock, 999), os::Rect {}) << "nothing to go by";
+    EXPECT_EQ(dock_area(desktop, desktop, dock, 999), os::Rect {}) << "nothing to go by";
 }
 
 TEST(DockArea, CoversTheReservedStripOfItsOwnMonitorOnly)
@@ -128,9 +129,10 @@ TEST(DockArea, CoversTheReservedStripOfItsOwnMonitorOnly)
     DockState dock;
     const os::MonitorHandle own = desktop.monitor_from_window(kDock);
     dock.app_bar.set(AppBarRecord { kDock, own, os::Rect { 0, 0, 1920, 165 }, 165, DockPosition::Top });
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1040 }));
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1040 }));
     dock.app_bar.set(AppBarRecord { kDock, own + 1, os::Rect { 1920, 0, 3840, 165 }, 165, DockPosition::Top });
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 165, 1920, 1040 })) << "a record for another monitor";
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 165, 1920, 1040 }))
+        << "a record for another monitor";
 }
 
 TEST(DockArea, WithoutReservationExtendsTheDocksEdgeWhenTheDockIsOnThatMonitor)
@@ -140,11 +142,11 @@ TEST(DockArea, WithoutReservationExtendsTheDocksEdgeWhenTheDockIsOnThatMonitor)
         dock_scenario({ { "taskbar", { { "edge", "top" }, { "rect", { 0, 0, 1920, 2 } }, { "auto_hide", true } } },
             { "monitors", { { { "rect", { 0, 0, 1920, 1080 } }, { "work", { 0, 2, 1920, 1080 } } } } } }));
     DockState dock;
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 })) << "no dock window known yet";
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 })) << "no dock window known yet";
     dock.update([](DockPlacement& p) { p.window = kDock; });
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1080 }));
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 0, 1920, 1080 }));
     dock.update([](DockPlacement& p) { p.position = DockPosition::Left; });
-    EXPECT_EQ(dock_area(desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 }))
+    EXPECT_EQ(dock_area(desktop, desktop, dock, kDock), (os::Rect { 0, 2, 1920, 1080 }))
         << "the left edge is the monitor's already";
 }
 

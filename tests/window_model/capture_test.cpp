@@ -51,7 +51,7 @@ json minimised(json overrides = json::object())
 struct CaptureDesk {
     explicit CaptureDesk(const json& s)
         : desktop(testing::make_sim_desktop(s))
-        , discovery(desktop)
+        , discovery(desktop, desktop)
     {
     }
     os::sim::SimDesktop desktop;
@@ -59,7 +59,9 @@ struct CaptureDesk {
     RecentlyPlaced placed;
     std::atomic<std::int32_t> bar_height { 165 };
     std::atomic<std::int32_t> bar_width { 200 };
-    Capture capture { discovery, placed, [this] { return BarThickness { bar_height.load(), bar_width.load() }; } };
+    Capture capture { desktop, discovery, placed, [this] {
+                         return BarThickness { bar_height.load(), bar_width.load() };
+                     } };
 };
 
 bool near_content_colour(const std::vector<std::uint8_t>& rgb, std::size_t pixel)

@@ -98,7 +98,7 @@ TEST(RelocateDesktopIcons, MovesIconsUnderTheBandAndCleansUp)
 {
     auto desktop = testing::make_sim_desktop(
         desktop_with_icons({ { "Recycle Bin", 0, 0 }, { "Notes", 0, 100 }, { "Photos", 0, 200 } }));
-    relocate_desktop_icons(desktop, kTopBand, kBelowTopBand);
+    relocate_desktop_icons(desktop, desktop, desktop.clock(), kTopBand, kBelowTopBand);
     const auto world = desktop.snapshot();
     EXPECT_EQ(moves_of(world), (Moves { { "Recycle Bin", { 0, 300 } }, { "Notes", { 0, 400 } } }));
     EXPECT_EQ(world.live_item_ids, 0) << "every identifier list is freed";
@@ -120,7 +120,7 @@ class RelocateQuietly : public ::testing::TestWithParam<QuietCase> { };
 TEST_P(RelocateQuietly, MovesNothing)
 {
     auto desktop = testing::make_sim_desktop(GetParam().scenario);
-    relocate_desktop_icons(desktop, kTopBand, kBelowTopBand);
+    relocate_desktop_icons(desktop, desktop, desktop.clock(), kTopBand, kBelowTopBand);
     const auto world = desktop.snapshot();
     EXPECT_TRUE(world.icon_moves.empty());
     EXPECT_EQ(world.live_item_ids, 0);
@@ -145,7 +145,7 @@ TEST(RelocateDesktopIcons, SkipsWhatItCannotReadAndIgnoresFailedMoves)
     scenario["folder_view"]["icons"][1]["position_unreadable"] = true;
     scenario["folder_view"]["icons"][2]["move_fails"] = true;
     auto desktop = testing::make_sim_desktop(scenario);
-    relocate_desktop_icons(desktop, kTopBand, kBelowTopBand);
+    relocate_desktop_icons(desktop, desktop, desktop.clock(), kTopBand, kBelowTopBand);
     // C was given the first cell and failed to move; D still gets the second.
     EXPECT_EQ(moves_of(desktop.snapshot()), (Moves { { "D", { 0, 300 } } }));
     EXPECT_EQ(desktop.snapshot().live_item_ids, 0);
@@ -157,7 +157,7 @@ TEST(RelocateDesktopIcons, PositionsAreRelativeToTheVirtualScreen)
     auto desktop = testing::make_sim_desktop(desktop_with_icons({ { "Recycle Bin", 1920, 0 } }, json::object(),
         { { "monitors",
             { { { "rect", { 0, 0, 1920, 1080 } }, { "primary", true } }, { { "rect", { -1920, 0, 0, 1080 } } } } } }));
-    relocate_desktop_icons(desktop, kTopBand, kBelowTopBand);
+    relocate_desktop_icons(desktop, desktop, desktop.clock(), kTopBand, kBelowTopBand);
     EXPECT_EQ(moves_of(desktop.snapshot()), (Moves { { "Recycle Bin", { 1920, 200 } } }));
 }
 

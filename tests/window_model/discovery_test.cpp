@@ -64,7 +64,7 @@ TEST_P(AppWindowRule, ListsOrSkips)
 {
     const Case& c = GetParam();
     auto desktop = make_sim_desktop(scenario_with(c.window, c.dock_elevated));
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
     NoWindowPictures pictures;
     auto records = discovery.get_windows(WithThumbnail::No, pictures);
     if (!c.expected) {
@@ -181,7 +181,7 @@ TEST(Discovery, ElevationBarrierFollowsIntegrityLevelsWhereTheyCanBeRead)
         process.update(c.process);
         auto desktop = make_sim_desktop({ { "dock", dock }, { "processes", json::array({ process }) },
             { "windows", json::array({ window({ { "pid", 30 } }) }) } });
-        Discovery discovery(desktop);
+        Discovery discovery(desktop, desktop);
         EXPECT_EQ(discovery.behind_elevation_barrier(30), c.behind) << c.what;
         NoWindowPictures pictures;
         auto records = discovery.get_windows(WithThumbnail::No, pictures);
@@ -198,7 +198,7 @@ TEST(Discovery, FrameWindowWithoutPathTakesTheHostedPath)
         "windows": [{"hwnd": 1, "title": "Calc", "class": "ApplicationFrameWindow", "pid": 14,
                      "children": [{"hwnd": 5, "class": "Windows.UI.Core.CoreWindow", "pid": 15}]}]
     })"));
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
     auto description = discovery.describe_window(1);
     ASSERT_TRUE(description);
     EXPECT_EQ(description->core_window, 5);
@@ -215,7 +215,7 @@ TEST(Discovery, ListsInZOrderEachHandleOnce)
         "windows": [{"hwnd": 3, "title": "front", "pid": 10}, {"hwnd": 9, "title": "tool", "pid": 10, "ex_style": ["WS_EX_TOOLWINDOW"]},
                     {"hwnd": 1, "title": "middle", "pid": 10}, {"hwnd": 2, "title": "back", "pid": 10}]
     })"));
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
     EXPECT_EQ(discovery.list_app_windows(), (std::vector<WindowHandle> { 3, 1, 2 }));
     NoWindowPictures pictures;
     auto records = discovery.get_windows(WithThumbnail::No, pictures);
@@ -266,7 +266,7 @@ TEST(Discovery, PicturesFollowTheThumbnailAndElevationRules)
                     {"hwnd": 2, "title": "elevated, minimised", "pid": 13, "minimized": true},
                     {"hwnd": 3, "title": "elevated", "pid": 13}]
     })"));
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
 
     CountingPictures without;
     for (const auto& record : discovery.get_windows(WithThumbnail::No, without)) {
@@ -288,7 +288,7 @@ TEST(Discovery, FrameWindowIconFallsBackToTheCoreWindow)
         "windows": [{"hwnd": 1, "title": "App", "class": "ApplicationFrameWindow", "pid": 14,
                      "children": [{"hwnd": 5, "class": "Windows.UI.Core.CoreWindow", "pid": 15}]}]
     })"));
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
     CountingPictures pictures;
     pictures.no_icon_for = 1;
     auto records = discovery.get_windows(WithThumbnail::No, pictures);

@@ -44,9 +44,9 @@ protected:
         auto world = os::sim::parse_scenario(scenario(std::move(windows)));
         ASSERT_TRUE(world) << world.error();
         m_desktop.emplace(std::move(*world));
-        m_discovery.emplace(*m_desktop);
-        m_watcher.emplace(
-            *m_discovery, m_pictures, [this](std::string_view name, const nlohmann::ordered_json& payload) {
+        m_discovery.emplace(*m_desktop, *m_desktop);
+        m_watcher.emplace(*m_discovery, m_pictures, m_desktop->clock(),
+            [this](std::string_view name, const nlohmann::ordered_json& payload) {
                 events.push_back({ std::string(name), payload, m_desktop->clock().now().time_since_epoch() });
             });
         m_watcher->start();
@@ -282,16 +282,17 @@ TEST(WatcherRecords, CarryIconsAndThumbnails)
     auto desktop = make_sim_desktop({ { "processes", { { { "pid", 10 }, { "path", "C:\\Apps\\app.exe" } } } },
         { "icons", { { { "handle", 500 }, { "size", { 32, 32 } } } } },
         { "timeline", { { { "at_ms", 100 }, { "open", window(5, { { "icon_big", 500 } }) } } } } });
-    Discovery discovery(desktop);
+    Discovery discovery(desktop, desktop);
     RecentlyPlaced placed;
     std::atomic<std::int32_t> height { 165 };
     std::atomic<std::int32_t> width { 200 };
-    Capture capture(discovery, placed, [&] { return BarThickness { height.load(), width.load() }; });
+    Capture capture(desktop, discovery, placed, [&] { return BarThickness { height.load(), width.load() }; });
     std::vector<nlohmann::ordered_json> changed;
-    WindowWatcher watcher(discovery, capture, [&](std::string_view name, const nlohmann::ordered_json& payload) {
-        if (name == kWindowsChangedEvent)
-            changed.push_back(payload);
-    });
+    WindowWatcher watcher(
+        discovery, capture, desktop.clock(), [&](std::string_view name, const nlohmann::ordered_json& payload) {
+            if (name == kWindowsChangedEvent)
+                changed.push_back(payload);
+        });
     int polls = 0;
     watcher.run([&] { return polls++ < 3; });
     ASSERT_EQ(changed.size(), 1u);

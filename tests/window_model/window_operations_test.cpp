@@ -46,7 +46,7 @@ TEST_P(ForceForeground, SwitchesAndLeavesNoInputAttached)
 {
     const ForegroundCase& c = GetParam();
     auto desktop = make_sim_desktop(c.scenario);
-    force_foreground(desktop, c.target);
+    force_foreground(desktop, desktop, c.target);
     const auto world = desktop.snapshot();
     EXPECT_EQ(world.foreground, c.expected_foreground);
     EXPECT_TRUE(world.attached_inputs.empty()) << "every attachment is undone";
@@ -74,7 +74,7 @@ TEST(ForceForeground, AttachesOnlyForTheSwitch)
     auto desktop = make_sim_desktop(two_windows());
     // Without the attachments the lock refuses the switch.
     EXPECT_FALSE(desktop.set_foreground_window(2));
-    force_foreground(desktop, 2);
+    force_foreground(desktop, desktop, 2);
     EXPECT_EQ(desktop.foreground_window(), 2);
 }
 

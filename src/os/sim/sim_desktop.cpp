@@ -90,9 +90,28 @@ SimDesktop::SimDesktop(SimWorld world)
 
 void SimDesktop::mutate(const std::function<void(SimWorld&)>& change)
 {
-    std::lock_guard lock(m_mutex);
-    settle();
-    change(m_world);
+    ScreenChanges changes;
+    {
+        std::lock_guard lock(m_mutex);
+        settle();
+        const SimScreen before = screen_now();
+        change(m_world);
+        changes = compare_screens(before, screen_now());
+    }
+    if (changes.display)
+        m_changes.tell(DesktopChange::DisplayChanged);
+    if (changes.work_area)
+        m_changes.tell(DesktopChange::WorkAreaChanged);
+}
+
+void SimDesktop::set_change_listener(DesktopChangeListener listener)
+{
+    m_changes.set(std::move(listener));
+}
+
+void SimDesktop::announce(DesktopChange change)
+{
+    m_changes.tell(change);
 }
 
 void SimDesktop::follow_window(WindowHandle window, Follower follower)

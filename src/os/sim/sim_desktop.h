@@ -38,7 +38,9 @@ public:
     Clock& clock() override { return m_clock; }
     SimClock& sim_clock() { return m_clock; }
 
-    // Runs `change` on the world under the desktop's lock (tests and scripted scenarios).
+    // Runs `change` on the world under the desktop's lock (tests and scripted scenarios). When it
+    // changes the monitors (or the system DPI), the change listener hears DisplayChanged; when it
+    // changes a work area as it stands now, WorkAreaChanged.
     void mutate(const std::function<void(SimWorld&)>& change);
     SimWorld snapshot();
 
@@ -151,6 +153,12 @@ public:
     // --- Programs ---
     Programs& programs() override { return m_programs; }
 
+    // --- Desktop changes ---
+    void set_change_listener(DesktopChangeListener listener) override;
+    // Tells the listener of a change the world does not model by itself (the taskbar's shell
+    // starting again, the machine resuming), as the system would tell it.
+    void announce(DesktopChange change);
+
     // A shell that is busy: while a family of calls is held, callers of it wait (so a test can
     // see what happens meanwhile).
     enum class Calls { AppBarMessages, FolderView };
@@ -176,6 +184,22 @@ private:
 
     // Applies delayed show-state changes that have fallen due. Call with the lock held.
     void settle();
+
+    // The displays and the work areas as they stand now, and which of them a change of the world
+    // changed. Call screen_now with the lock held.
+    struct SimScreen {
+        std::vector<MonitorHandle> handles;
+        std::vector<Rect> rects;
+        std::vector<Rect> work_areas;
+        MonitorHandle primary = kNoMonitor;
+        std::uint32_t system_dpi = 0;
+    };
+    struct ScreenChanges {
+        bool display = false;
+        bool work_area = false;
+    };
+    SimScreen screen_now() const;
+    static ScreenChanges compare_screens(const SimScreen& before, const SimScreen& after);
     template<typename T, typename F> T with_window(WindowHandle window, T fallback, F read);
     template<typename T, typename F> T change_window(WindowHandle window, T fallback, F change);
 
@@ -206,6 +230,7 @@ private:
     std::atomic<int> m_monitor_info_reads { 0 };
     std::atomic<int> m_icon_read_count { 0 };
     std::atomic<int> m_icon_extract_count { 0 };
+    ChangeListenerSlot m_changes;
 };
 
 template<typename T, typename F> T SimDesktop::with_window(WindowHandle window, T fallback, F read)

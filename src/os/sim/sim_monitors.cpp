@@ -138,4 +138,28 @@ std::uint32_t SimDesktop::system_dpi()
     return m_world.system_dpi;
 }
 
+SimDesktop::SimScreen SimDesktop::screen_now() const
+{
+    SimScreen screen;
+    const TimePoint now = m_clock.now();
+    for (const SimMonitor& monitor : m_world.monitors) {
+        screen.handles.push_back(monitor.handle);
+        screen.rects.push_back(monitor.rect);
+        screen.work_areas.push_back(m_world.work_area(monitor, now));
+        if (monitor.primary)
+            screen.primary = monitor.handle;
+    }
+    screen.system_dpi = m_world.system_dpi;
+    return screen;
+}
+
+SimDesktop::ScreenChanges SimDesktop::compare_screens(const SimScreen& before, const SimScreen& after)
+{
+    ScreenChanges changes;
+    changes.display = before.handles != after.handles || before.rects != after.rects || before.primary != after.primary
+        || before.system_dpi != after.system_dpi;
+    changes.work_area = before.work_areas != after.work_areas;
+    return changes;
+}
+
 } // namespace nimbradock::os::sim

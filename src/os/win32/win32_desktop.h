@@ -102,9 +102,20 @@ public:
     // --- Programs ---
     Programs& programs() override { return m_programs; }
 
+    // --- Desktop changes ---
+    void set_change_listener(DesktopChangeListener listener) override;
+    // The dock window's procedure hands every message it receives here: one that tells of a
+    // desktop change (WM_DISPLAYCHANGE, WM_SETTINGCHANGE with SPI_SETWORKAREA, the shell's
+    // "TaskbarCreated", WM_POWERBROADCAST with PBT_APMRESUMEAUTOMATIC) goes to the listener.
+    // True when the message was one of them. Call it on the window's thread.
+    bool notify_message(std::uint32_t message, std::uintptr_t wparam);
+    // Tells the listener of a change directly.
+    void notify(DesktopChange change);
+
 private:
     SteadyClock m_clock;
     Win32Programs m_programs;
+    ChangeListenerSlot m_changes;
 };
 
 } // namespace nimbradock::os::win32

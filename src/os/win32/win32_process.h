@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "os/desktop.h"
+#include "os/processes.h"
 #include "os/win32/unique_handle.h"
 
 namespace nimbradock::os::win32 {

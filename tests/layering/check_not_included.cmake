@@ -1,0 +1,15 @@
+# Passes when no source file under FOLDER includes HEADER.
+#   cmake -DFOLDER=src/dock -DHEADER=os/desktop.h -P check_not_included.cmake
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(found)
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]${HEADER}[>\"]")
+  if(lines)
+    list(APPEND found ${file})
+  endif()
+endforeach()
+if(found)
+  list(JOIN found "\n  " listed)
+  message(FATAL_ERROR "${HEADER} is included by:\n  ${listed}")
+endif()
+message(STATUS "${HEADER}: included by no file of ${FOLDER}, as expected")
