@@ -10,7 +10,7 @@
 //     (reordering) and into the screen (splitting); style and layout time beside it.
 // Prints median and worst of each with the goals (under 50 ms from click to command, under 16 ms
 // of script per pointer move). A benchmark: it reports, it does not fail on a figure.
-// Usage: node bench/bar_serve_bench.mjs PROGRAM [CHROMIUM]   (PROGRAM: build/linux/src/app/nimbradock)
+// Usage: node bench/bar_serve_bench.mjs PROGRAM [CHROMIUM]   (PROGRAM: build/linux/src/main/nimbradock)
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';

@@ -14,7 +14,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/linux
-program=$build/src/app/nimbradock
+program=$build/src/main/nimbradock
 
 do_build=1
 screenshot_only=0

@@ -103,7 +103,7 @@ Directory: /build/linux/tests/wine
 "wine.apps" start time: Dec 14 16:33 UTC
 Output:
 ----------------------------------------------------------
-skipped: /build/windows/src/app/nimbradock.exe does not exist (build the windows preset first)
+skipped: /build/windows/src/main/nimbradock.exe does not exist (build the windows preset first)
 <end of output>
 Test time =   0.00 sec
 ----------------------------------------------------------

@@ -43,7 +43,7 @@ count_check bash -c 'cd ui && npm run lint -- --max-warnings=0'
 # A report left by an earlier run must not stand in for this one's.
 rm -f "$logs/vitest.json"
 vitest_status=0
-(cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/app/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json") || vitest_status=$?
+(cd ui && NIMBRADOCK_REQUIRE_BIN=1 NIMBRADOCK_BIN="$root/build/linux/src/main/nimbradock" npx vitest run --reporter=default --reporter=json --outputFile="$logs/vitest.json") || vitest_status=$?
 count_vitest "$logs/vitest.json" "$vitest_status"
 
 step "Linux tests (unit, shell under Xvfb, Win32 backend under Wine, the page in Chromium)"

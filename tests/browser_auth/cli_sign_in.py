@@ -9,8 +9,8 @@ and checks what the command prints, all while clients drip bytes at both listene
 run is cancelled from the page.
 
 Usage: cli_sign_in.py PROGRAM... invoke [INVOKE_OPTIONS...]
-  e.g. cli_sign_in.py build/linux/src/app/nimbradock invoke --desktop sim:scenarios/demo.json
-       cli_sign_in.py wine build/windows/src/app/nimbradock.exe invoke
+  e.g. cli_sign_in.py build/linux/src/main/nimbradock invoke --desktop sim:scenarios/demo.json
+       cli_sign_in.py wine build/windows/src/main/nimbradock.exe invoke
 """
 
 import base64

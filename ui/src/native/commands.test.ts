@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest';
 import { COMMANDS } from './commands';
 
 // The native binary prints its command table; the Linux build puts it here unless told otherwise.
-const binary = process.env.NIMBRADOCK_BIN ?? resolve(__dirname, '../../../build/linux/src/app/nimbradock');
+const binary = process.env.NIMBRADOCK_BIN ?? resolve(__dirname, '../../../build/linux/src/main/nimbradock');
 const required = process.env.NIMBRADOCK_REQUIRE_BIN === '1';
 const available = existsSync(binary);
 
