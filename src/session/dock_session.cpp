@@ -6,6 +6,24 @@
 #include "app/command_bindings.h"
 
 namespace nimbradock::session {
+namespace {
+
+std::string_view change_name(os::DesktopChange change)
+{
+    switch (change) {
+    case os::DesktopChange::DisplayChanged:
+        return "display";
+    case os::DesktopChange::WorkAreaChanged:
+        return "work-area";
+    case os::DesktopChange::TaskbarRestarted:
+        return "taskbar-restarted";
+    case os::DesktopChange::Resumed:
+        return "resumed";
+    }
+    return "unknown";
+}
+
+} // namespace
 
 DockSession::DockSession(os::Desktop& desktop, EventEmitter& events, Updates updates, std::ostream& log)
     : m_log(log)
@@ -14,6 +32,9 @@ DockSession::DockSession(os::Desktop& desktop, EventEmitter& events, Updates upd
     , m_lifecycle(m_context)
 {
     bind_all_commands(m_dispatcher, m_context);
+    desktop.set_change_listener([&events](os::DesktopChange change) {
+        events.emit(kDesktopChangedEvent, Json { { "change", change_name(change) } });
+    });
     if (updates == Updates::Offered) {
         m_updater.emplace(events, shell::make_build_updater());
         shell::bind_updater_commands(m_dispatcher, *m_updater);
@@ -23,6 +44,7 @@ DockSession::DockSession(os::Desktop& desktop, EventEmitter& events, Updates upd
 DockSession::~DockSession()
 {
     end();
+    m_context.desktop.set_change_listener({});
     // Worker commands may still use the context, the shell's window and its transport: they end
     // here, while all of those are still there.
     m_executor.reset();

@@ -25,6 +25,10 @@ namespace nimbradock::session {
 // failed: REASON" and goes no further, so the shell's run loop never sees it.
 void run_guarded(std::ostream& log, const char* what, const std::function<void()>& step) noexcept;
 
+// The page hears every change of the desktop as a whole as this event, {"change": "display" |
+// "work-area" | "taskbar-restarted" | "resumed"}, on whatever thread the desktop noticed it.
+inline constexpr std::string_view kDesktopChangedEvent = "os-desktop-changed";
+
 // Whether the session offers the self-update to its page (the dock windows do; serve does not).
 enum class Updates { Offered, None };
 
@@ -34,7 +38,8 @@ public:
     // both must outlive the session. Failures of the steps the shell reports are written to `log`
     // and never stop the shell.
     DockSession(os::Desktop& desktop, EventEmitter& events, Updates updates, std::ostream& log);
-    // Ends the session (end()), joins the pools, then takes down the rest.
+    // Listens to the desktop's changes from now on and tells the page of each.
+    // Ends the session (end()), stops listening, joins the pools, then takes down the rest.
     ~DockSession();
     DockSession(const DockSession&) = delete;
     DockSession& operator=(const DockSession&) = delete;

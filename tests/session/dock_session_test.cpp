@@ -94,6 +94,22 @@ TEST_F(DockSessionTest, GoingAwayEndsTheSessionAndLetsGoOfTheWindow)
     EXPECT_EQ(app_bar_removals(), 1);
 }
 
+TEST_F(DockSessionTest, ThePageHearsTheDesktopsChangesWhileTheSessionLasts)
+{
+    std::vector<Json> heard;
+    CallbackEmitter recording { [&heard](std::string_view event, const Json& payload) {
+        if (event == kDesktopChangedEvent)
+            heard.push_back(payload);
+    } };
+    {
+        DockSession session(*desktop, recording, Updates::None, log);
+        desktop->announce(os::DesktopChange::TaskbarRestarted);
+        desktop->announce(os::DesktopChange::Resumed);
+    }
+    desktop->announce(os::DesktopChange::Resumed);
+    EXPECT_EQ(heard, (std::vector<Json> { { { "change", "taskbar-restarted" } }, { { "change", "resumed" } } }));
+}
+
 TEST(RunGuarded, AFailingStepIsWrittenDownAndGoesNoFurther)
 {
     struct Case {

@@ -60,6 +60,10 @@ await runE2e(import.meta.url, async ({ serve, browser, checks, outDir }) => {
   await page.focus('.ctrl-icon-btn.settings');
   await page.keyboard.press('Enter');
   await page.locator('[role="dialog"]').waitFor();
+  // Opening takes the focus into the panel; Tab is pressed once it is there.
+  await until('the focus in the open panel', async () =>
+    page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]')),
+  );
   let escaped = 0;
   for (let i = 0; i < 40; i += 1) {
     await page.keyboard.press(i % 5 === 4 ? 'Shift+Tab' : 'Tab');

@@ -272,6 +272,8 @@ LRESULT DockHostWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) noexc
         call_hook(m_events.focused, "giving the page the focus");
         return 0;
     default:
+        if (m_events.other_message)
+            call_hook([&] { m_events.other_message(message, wparam); }, "telling the desktop's change");
         return DefWindowProcW(m_window, message, wparam, lparam);
     }
 }

@@ -18,6 +18,9 @@ struct DockWindowEvents {
     std::function<void()> resized; // the client area changed size
     std::function<void()> focused; // the window took the keyboard focus
     std::function<void()> gone; // WM_DESTROY, after the session's way out
+    // Every other message, before the default handling: the system's broadcasts of desktop
+    // changes reach top-level windows this way.
+    std::function<void(UINT message, WPARAM wparam)> other_message;
 };
 
 class DockHostWindow final : public DockWindowControl {

@@ -15,6 +15,7 @@
 #include "app/cli.h"
 #include "os/native_desktop.h"
 #include "os/win32/handle_cast.h"
+#include "os/win32/win32_desktop.h"
 #include "session/dock_session.h"
 #include "shell/gui.h"
 #include "shell/page_origin.h"
@@ -149,6 +150,11 @@ int Win32GuiApp::run()
             .resized = [this] { m_page->fit(m_dock->window()); },
             .focused = [this] { m_page->focus(); },
             .gone = [this] { PostQuitMessage(m_exit_code); },
+            .other_message =
+                [this](UINT message, WPARAM wparam) {
+                    if (auto* desktop = dynamic_cast<os::win32::Win32Desktop*>(m_desktop.get()))
+                        desktop->notify_message(message, wparam);
+                },
         });
     if (!dock) {
         report_startup_failure(dock.error());
