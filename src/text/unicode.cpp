@@ -100,6 +100,47 @@ char32_t lower_simple(char32_t cp)
     return static_cast<char32_t>(static_cast<std::int64_t>(cp) + run->delta);
 }
 
+// Whether `cp` is the lower case of some other letter (the lower-case table read backwards).
+bool is_lower_of_another(char32_t cp)
+{
+    for (const LowerRun& run : kLowerRuns) {
+        const std::int64_t upper = static_cast<std::int64_t>(cp) - run.delta;
+        if (upper >= run.first && upper <= run.last && (static_cast<char32_t>(upper) - run.first) % run.stride == 0)
+            return true;
+    }
+    return false;
+}
+
+// A letter with case: one that lower-cases to another, or is another's lower case.
+bool is_cased(char32_t cp)
+{
+    return lower_simple(cp) != cp || is_lower_of_another(cp);
+}
+
+// What the final-sigma rule looks through: apostrophes, the middle dot, the soft hyphen, full stops
+// and colons, and the combining marks.
+bool is_case_ignorable(char32_t cp)
+{
+    return cp == U'\'' || cp == U'.' || cp == U':' || cp == 0xB7 || cp == 0xAD || cp == 0x2019
+        || (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF)
+        || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// Capital sigma at the end of a word becomes the final form ς: a cased letter comes before it and
+// none after it, looking through case-ignorable characters on both sides.
+bool ends_a_word(const std::vector<char32_t>& points, std::size_t at)
+{
+    std::size_t before = at;
+    while (before > 0 && is_case_ignorable(points[before - 1]))
+        --before;
+    if (before == 0 || !is_cased(points[before - 1]))
+        return false;
+    std::size_t after = at + 1;
+    while (after < points.size() && is_case_ignorable(points[after]))
+        ++after;
+    return after == points.size() || !is_cased(points[after]);
+}
+
 } // namespace
 
 std::string utf16_to_utf8_lossy(std::u16string_view text)
@@ -165,12 +206,20 @@ std::string trim_unicode_whitespace(std::string_view text)
 
 std::string to_lower_unicode(std::string_view text)
 {
+    constexpr char32_t kCapitalSigma = 0x3A3;
+    constexpr char32_t kFinalSigma = 0x3C2;
+    const std::vector<char32_t> points = decode_utf8(text);
     std::string out;
     out.reserve(text.size());
-    for (char32_t cp : decode_utf8(text)) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const char32_t cp = points[i];
         if (cp == 0x130) {
             append_utf8(out, U'i');
             append_utf8(out, 0x307);
+            continue;
+        }
+        if (cp == kCapitalSigma && ends_a_word(points, i)) {
+            append_utf8(out, kFinalSigma);
             continue;
         }
         append_utf8(out, lower_simple(cp));

@@ -16,7 +16,8 @@ std::u16string utf8_to_utf16(std::string_view text);
 // Removes leading and trailing characters with the Unicode White_Space property.
 std::string trim_unicode_whitespace(std::string_view text);
 
-// Full Unicode lower-case mapping (U+0130 becomes "i" followed by U+0307).
+// Full Unicode lower-case mapping (U+0130 becomes "i" followed by U+0307; a capital sigma that ends
+// a word becomes the final ς, so "ΟΔΟΣ" and "οδος" are the same name).
 std::string to_lower_unicode(std::string_view text);
 // A-Z to a-z, every other byte as it is: for the ASCII names of protocols (schemes, header
 // fields, tokens), which compare without regard to letter case.

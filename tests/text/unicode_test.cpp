@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "text/unicode.h"
@@ -48,6 +50,22 @@ TEST(Unicode, LowerCaseUsesFullMapping)
     EXPECT_EQ(to_lower_unicode("ÄÖÜ ÉCOLE ΣΟΦΊΑ ЖУК"), "äöü école σοφία жук");
     EXPECT_EQ(to_lower_unicode("\u0130stanbul"), "i\u0307stanbul");
     EXPECT_EQ(to_lower_unicode("ǅ Ǆ"), "ǆ ǆ");
+}
+
+TEST(Unicode, ACapitalSigmaThatEndsAWordLowerCasesToTheFinalForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "ΟΔΟΣ", "οδος" }, // ends the text
+        { "ΟΔΟΣ ΚΑΙ ΣΟΦΙΑ", "οδος και σοφια" }, // ends a word; starts one
+        { "ΟΔΟΣ.", "οδος." }, // a full stop is looked through
+        { "ΟΔΟΣ2", "οδος2" }, // a digit has no case
+        { "ΑΣ\u0301Α", "ασ\u0301α" }, // a combining mark is looked through, and a letter follows
+        { "Σ", "σ" }, // no cased letter before it
+        { "1Σ", "1σ" }, { "οδοΣ", "οδος" }, // a lower-case letter before it is cased too
+    };
+    for (const auto& [upper, lower] : cases)
+        EXPECT_EQ(to_lower_unicode(upper), lower) << upper;
+    EXPECT_EQ(to_lower_unicode("ΟΔΟΣ"), to_lower_unicode("οδος"));
 }
 
 } // namespace
