@@ -87,8 +87,8 @@ def check(path, subsystem):
 
 def main():
     build = sys.argv[1]
-    programs = [(os.path.join(build, "src", "app", "nimbradock.exe"), IMAGE_SUBSYSTEM_WINDOWS_GUI),
-                (os.path.join(build, "src", "app", "nimbradock.com"), IMAGE_SUBSYSTEM_WINDOWS_CUI)]
+    programs = [(os.path.join(build, "src", "main", "nimbradock.exe"), IMAGE_SUBSYSTEM_WINDOWS_GUI),
+                (os.path.join(build, "src", "main", "nimbradock.com"), IMAGE_SUBSYSTEM_WINDOWS_CUI)]
     missing = [path for path, _ in programs if not os.path.exists(path)]
     if missing:
         print(f"skipped: {', '.join(missing)} not built (build the windows preset first)")
