@@ -7,6 +7,7 @@
 //                   or window.__nimbradock.emit(event, payload); over a socket (serve), the same
 //                   calls as JSON texts: {"resolve": [id, ok, payload]} or {"emit": [event, payload]}
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -40,6 +41,14 @@ struct BridgeMessage {
 
 // Messages, envelopes and their arguments nest at most this deep.
 inline constexpr int kMaxMessageDepth = 64;
+
+// The largest message a shell takes from the page, envelope included; bigger ones are refused.
+inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t { 1 } << 20;
+
+// Commands a webview shell runs at once for its page; past them it answers kBusyError, which the
+// page recognises and sends the command again once its earlier commands are answered.
+inline constexpr std::size_t kMaxCommandsInFlight = 64;
+inline constexpr std::string_view kBusyError = "busy: too many commands in flight";
 
 // The reason is for the refusal line on standard error. A message whose id and command read but
 // whose arguments nest too deep comes back with `refused` set, so that it can be answered.

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,30 @@ TEST(CaptureThumbnails, SkipsWhatCannotBeCaptured)
     const Thumbnails thumbnails = setup.capture.capture_thumbnails({ 0, -1, 99, 2, 3, 1, 1 });
     ASSERT_EQ(thumbnails.size(), 1u) << "no handles of 0 or less, gone, elevated or too small";
     EXPECT_EQ(thumbnails[0].first, 1);
+}
+
+// --- the simulated system's capture limit -------------------------------------------------------
+
+TEST(SimCapture, RefusesPicturesLargerThanTheSystemGives)
+{
+    struct Case {
+        os::PixelSize window;
+        os::PixelSize destination;
+        bool captured;
+    };
+    const Case cases[] = {
+        { { 800, 600 }, { 160, 120 }, true },
+        { { 31000, 31000 }, { 160, 120 }, false }, // a window dragged far past every screen
+        { { 16384, 16385 }, { 160, 120 }, false }, // one row over the limit
+        { { 65536, 65536 }, { 160, 120 }, false }, // the pixel count overflows 32 bits
+        { { 800, 600 }, { 20000, 20000 }, false },
+    };
+    CaptureDesk setup(scenario({ window({}) }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height) + " to "
+            + std::to_string(c.destination.width) + "x" + std::to_string(c.destination.height));
+        EXPECT_EQ(setup.desktop.begin_window_capture(1, c.window, c.destination) != nullptr, c.captured);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // icons with their colour and mask bitmaps. See docs/simulated-desktop.md.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "os/sim/sim_desktop.h"
 
@@ -203,10 +204,26 @@ private:
     IconHandle m_small_icon;
 };
 
+namespace {
+
+// The real system composes every window as a Direct3D surface, whose largest two-dimensional
+// texture is 16384 pixels a side; a capture asking more fails there, and here it would ask
+// gigabytes of a test machine (a 31k x 31k window is 3.7 GB a picture).
+constexpr std::int64_t kMaxCapturePixels = std::int64_t { 16384 } * 16384;
+
+bool capturable(PixelSize size)
+{
+    return std::int64_t { size.width } * size.height <= kMaxCapturePixels;
+}
+
+} // namespace
+
 std::unique_ptr<WindowCapture> SimDesktop::begin_window_capture(
     WindowHandle window, PixelSize window_size, PixelSize destination_size)
 {
     if (window_size.width < 1 || window_size.height < 1 || destination_size.width < 1 || destination_size.height < 1)
+        return nullptr;
+    if (!capturable(window_size) || !capturable(destination_size))
         return nullptr;
     if (!is_window(window))
         return nullptr;

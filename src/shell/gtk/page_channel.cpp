@@ -1,6 +1,7 @@
 #include "shell/gtk/page_channel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "net/constant_time.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -122,6 +123,10 @@ void PageChannel::receive(std::string_view text)
         refuse(uri, "the dock view has not committed to a page of " + std::string(kPageOrigin));
         return;
     }
+    if (text.size() > kMaxBridgeMessageBytes) {
+        refuse(uri, "the message is larger than " + std::to_string(kMaxBridgeMessageBytes) + " bytes");
+        return;
+    }
     auto envelope = parse_envelope(text);
     if (!envelope) {
         refuse(uri, envelope.error());
@@ -150,11 +155,18 @@ void PageChannel::receive_command(const std::string& uri, const KeyedMessage& en
         refuse(uri, message.error());
         return;
     }
+    auto admission = m_in_flight.try_admit();
+    if (!admission) {
+        send_reply(message->command, message->id, std::unexpected(std::string(kBusyError)));
+        return;
+    }
     for (ChannelObserver* observer : m_observers)
         observer->command_accepted(*message);
 
-    auto reply = [weak = weak_from_this(), command = message->command, id = message->id](CommandResult result) {
-        run_on_main_thread([weak, command, id, result = std::move(result)] {
+    // The command counts as in flight until its reply has been sent (or the reply is dropped).
+    auto reply = [weak = weak_from_this(), command = message->command, id = message->id,
+                     admission = std::move(admission)](CommandResult result) mutable {
+        run_on_main_thread([weak, command, id, result = std::move(result), admission = std::move(admission)] {
             if (auto self = weak.lock())
                 self->send_reply(command, id, result);
         });

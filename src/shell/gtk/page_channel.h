@@ -13,7 +13,8 @@
 //   message without the key is refused;
 // - at every message the dock view must have committed to a document of the page origin, with
 //   no load pending (shell/navigation_policy.h);
-// - the message must be well formed.
+// - the message must be well formed and at most kMaxBridgeMessageBytes long.
+// A command past kMaxCommandsInFlight is answered with kBusyError instead of run.
 // Anything refused is dropped with one line on standard error.
 
 #include <memory>
@@ -25,6 +26,7 @@
 
 #include "channel/dispatcher.h"
 #include "shell/bridge_message.h"
+#include "shell/commands_in_flight.h"
 #include "shell/gtk/page_scripts.h"
 #include "shell/shell_commands.h"
 
@@ -75,6 +77,7 @@ private:
     WebKitUserContentManager* m_manager = nullptr;
     gulong m_handler_id = 0;
     std::vector<ChannelObserver*> m_observers;
+    CommandsInFlight m_in_flight { kMaxCommandsInFlight };
 };
 
 } // namespace nimbradock::shell::gtk

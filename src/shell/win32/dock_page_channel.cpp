@@ -2,6 +2,7 @@
 // (dock_webview.h says who may use it).
 
 #include <cstdio>
+#include <string>
 
 #include "os/io/open_url.h"
 #include "shell/page_origin.h"
@@ -76,7 +77,12 @@ HRESULT DockWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* ar
         refuse(sender, "the message is not text");
         return S_OK;
     }
-    auto message = parse_bridge_message(text.utf8());
+    const std::string utf8 = text.utf8();
+    if (utf8.size() > kMaxBridgeMessageBytes) {
+        refuse(sender, "the message is larger than " + std::to_string(kMaxBridgeMessageBytes) + " bytes");
+        return S_OK;
+    }
+    auto message = parse_bridge_message(utf8);
     if (!message) {
         refuse(sender, message.error());
         return S_OK;
@@ -85,8 +91,15 @@ HRESULT DockWebView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* ar
         refuse(sender, "the command channel is not connected");
         return S_OK;
     }
-    auto reply = [weak = weak_from_this(), queue = &m_queue, id = message->id](CommandResult result) {
-        queue->post([weak, id, result = std::move(result)] {
+    auto admission = m_in_flight.try_admit();
+    if (!admission) {
+        send_reply(message->id, std::unexpected(std::string(kBusyError)));
+        return S_OK;
+    }
+    // The command counts as in flight until its reply has been sent (or the reply is dropped).
+    auto reply = [weak = weak_from_this(), queue = &m_queue, id = message->id, admission = std::move(admission)](
+                     CommandResult result) mutable {
+        queue->post([weak, id, result = std::move(result), admission = std::move(admission)] {
             if (auto self = weak.lock())
                 self->send_reply(id, result);
         });

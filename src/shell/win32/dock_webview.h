@@ -14,7 +14,8 @@
 //   decides whether replies and events are posted at all;
 // - the main frame navigates only within the page origin (navigation_policy.h): a web address the
 //   user follows goes to the system browser, anything else is refused.
-// Anything refused is dropped with one line on standard error.
+// Anything refused (also a message over kMaxBridgeMessageBytes) is dropped with one line on
+// standard error. A command past kMaxCommandsInFlight is answered with kBusyError instead of run.
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "channel/dispatcher.h"
 #include "channel/event_emitter.h"
 #include "shell/bridge_message.h"
+#include "shell/commands_in_flight.h"
 #include "shell/navigation_policy.h"
 #include "shell/shell_commands.h"
 #include "shell/win32/com_callback.h"
@@ -87,6 +89,7 @@ private:
     Failed m_failed;
     HWND m_window = nullptr;
     PageTrust m_page; // main thread
+    CommandsInFlight m_in_flight { kMaxCommandsInFlight };
 
     ComPtr<ICoreWebView2Environment> m_environment;
     ComPtr<ICoreWebView2Controller> m_controller;

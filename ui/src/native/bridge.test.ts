@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitFakeEvent, fakeCalls, installFake } from './fake';
 import { dockWindow, getVersion, invoke, listen } from './index';
-import { resetTransport } from './transport';
+import { BUSY_ERROR, resetTransport } from './transport';
 
 interface TestGlobal {
   webkit?: unknown;
@@ -79,5 +79,86 @@ describe('real transport (WebKit script message handler)', () => {
     await listen('shortcut-lock-view', (p) => seen.push(p));
     g.__nimbradock!.emit('shortcut-lock-view', null);
     expect(seen).toEqual([null]);
+  });
+});
+
+describe('real transport when the shell is busy', () => {
+  let posted: { id: number; cmd: string }[];
+  const resolve = (id: number, ok: boolean, payload: unknown) => g.__nimbradock!.resolve(id, ok, payload);
+  const sentIds = () => posted.map((m) => m.id);
+  beforeEach(() => {
+    vi.useFakeTimers();
+    posted = [];
+    g.webkit = {
+      messageHandlers: { nimbradock: { postMessage: (m: string) => posted.push(JSON.parse(m) as { id: number; cmd: string }) } },
+    };
+  });
+  afterEach(() => {
+    delete g.webkit;
+    resetTransport();
+    vi.useRealTimers();
+  });
+
+  it('sends a command answered busy again, once, and settles with the real answer; other errors pass through', async () => {
+    const busy = invoke<string>('get_windows');
+    const [busyId] = sentIds();
+    resolve(busyId!, false, BUSY_ERROR);
+    expect(posted).toHaveLength(1);
+    // Nothing else of this page's is in flight: it goes again after a short pause.
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(sentIds()).toEqual([busyId, busyId]);
+    expect(posted[1]).toEqual(posted[0]);
+    resolve(busyId!, true, 'the windows');
+    await expect(busy).resolves.toBe('the windows');
+
+    const failing = invoke('set_dock_position', { position: 'top' });
+    const failingId = sentIds().at(-1)!;
+    resolve(failingId, false, 'unknown position');
+    await expect(failing).rejects.toThrow('unknown position');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(sentIds()).toEqual([busyId, busyId, failingId]);
+  });
+
+  it('sends a busy command again as soon as an answer frees a place', async () => {
+    const busy = invoke<string>('get_windows');
+    const other = invoke('get_autostart');
+    const [busyId, otherId] = sentIds();
+    resolve(busyId!, false, BUSY_ERROR);
+    resolve(otherId!, true, false);
+    await expect(other).resolves.toBe(false);
+    expect(sentIds()).toEqual([busyId, otherId, busyId]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(posted).toHaveLength(3); // the pause does not send it a second time
+    resolve(busyId!, true, 'the windows');
+    await expect(busy).resolves.toBe('the windows');
+  });
+
+  it('holds busy commands, and those made after them, until half of the commands in flight are answered', async () => {
+    const first = Array.from({ length: 64 }, () => invoke('get_windows'));
+    const ids = sentIds();
+    const refused = ids.slice(40);
+    for (const id of refused) resolve(id, false, BUSY_ERROR);
+    const later = invoke<string>('get_autostart');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(posted).toHaveLength(64); // 40 in flight: the shell is still full
+
+    for (const id of ids.slice(0, 8)) resolve(id, true, null);
+    expect(posted).toHaveLength(64); // 32 in flight
+    resolve(ids[8]!, true, null);
+    // 31 in flight: one goes again, the oldest; the next answer lets the next go.
+    expect(sentIds().slice(64)).toEqual([refused[0]]);
+    resolve(ids[9]!, true, null);
+    expect(sentIds().slice(64)).toEqual(refused.slice(0, 2));
+
+    for (const id of ids.slice(10, 40)) resolve(id, true, null);
+    for (const id of refused) resolve(id, true, id);
+    await vi.advanceTimersByTimeAsync(1000);
+    const laterId = sentIds().at(-1)!;
+    resolve(laterId, true, 'on');
+    await expect(later).resolves.toBe('on');
+    await expect(Promise.all(first)).resolves.toHaveLength(64);
+    // Every command went once, and the busy ones exactly twice, in the order they were made.
+    expect(sentIds()).toEqual([...ids, ...refused, laterId]);
+    expect(laterId).toBeGreaterThan(ids.at(-1)!);
   });
 });

@@ -43,12 +43,24 @@ interface BridgeGlobal {
 }
 
 interface Pending {
+  text: string;
   resolve(value: unknown): void;
   reject(reason: Error): void;
 }
 
+/** A webview shell's answer to a command it did not run because too many were in flight (shell/bridge_message.h). */
+export const BUSY_ERROR = 'busy: too many commands in flight';
+/** The shells' cap on commands in flight; a command answered busy goes again once fewer than half are. */
+const MAX_IN_FLIGHT = 64;
+const RESEND_BELOW = MAX_IN_FLIGHT / 2;
+/** When the busy shell is not waiting on this page's own commands (a previous load's), try again after this. */
+const RESEND_DELAY_MS = 50;
+
 const bridgeGlobal = globalThis as unknown as BridgeGlobal;
 const pending = new Map<number, Pending>();
+/** Commands answered busy, and commands sent while some were: each waits, in order, to be sent again. */
+const waiting = new Set<number>();
+let resendTimer: ReturnType<typeof setTimeout> | null = null;
 const listeners = new Map<string, Set<EventHandler>>();
 let nextId = 1;
 
@@ -103,13 +115,56 @@ function errorFrom(payload: unknown): Error {
   return new Error(JSON.stringify(payload));
 }
 
+/** Commands sent and not yet answered. */
+function inFlight(): number {
+  return pending.size - waiting.size;
+}
+
+function deliver(text: string): void {
+  const handler = nativeHandler();
+  if (handler) handler.postMessage(text);
+  else sendOverSocket(text);
+}
+
+/** Sends waiting commands, oldest first, while fewer than half the shell's cap are in flight. */
+function sendWaiting(): void {
+  for (const id of waiting) {
+    if (inFlight() >= RESEND_BELOW) return;
+    waiting.delete(id);
+    const entry = pending.get(id);
+    if (!entry) continue;
+    try {
+      deliver(entry.text);
+    } catch (error) {
+      pending.delete(id);
+      entry.reject(error instanceof Error ? error : new Error(String(error)));
+    }
+  }
+}
+
+function wait(id: number): void {
+  waiting.add(id);
+  // Answers to this page's commands in flight send it; with too few of those, a short pause does.
+  if (inFlight() < RESEND_BELOW && resendTimer === null) {
+    resendTimer = setTimeout(() => {
+      resendTimer = null;
+      sendWaiting();
+    }, RESEND_DELAY_MS);
+  }
+}
+
 const hooks: PageHooks = {
   resolve(id, ok, payload) {
     const entry = pending.get(id);
-    if (!entry) return;
+    if (!entry || waiting.has(id)) return;
+    if (!ok && payload === BUSY_ERROR) {
+      wait(id);
+      return;
+    }
     pending.delete(id);
     if (ok) entry.resolve(payload);
     else entry.reject(errorFrom(payload));
+    sendWaiting();
   },
   emit(event, payload) {
     dispatchEvent(event, payload);
@@ -140,6 +195,7 @@ function receiveSocketMessage(data: unknown): void {
 }
 
 function failPending(reason: string): void {
+  waiting.clear();
   for (const [id, entry] of [...pending]) {
     pending.delete(id);
     entry.reject(new Error(reason));
@@ -182,11 +238,12 @@ export function postToNative<T>(cmd: PageCommand, args: Record<string, unknown>)
   installPageHooks();
   const id = nextId++;
   return new Promise<T>((resolve, reject) => {
-    pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
     try {
       const text = JSON.stringify({ id, cmd, args });
-      if (handler) handler.postMessage(text);
-      else sendOverSocket(text);
+      pending.set(id, { text, resolve: resolve as (value: unknown) => void, reject });
+      // Behind commands that wait for a busy shell, so that commands reach it in the order made.
+      if (waiting.size > 0) wait(id);
+      else deliver(text);
     } catch (error) {
       pending.delete(id);
       reject(error instanceof Error ? error : new Error(String(error)));
@@ -202,6 +259,9 @@ export function connectNativeTransport(): void {
 /** Test helper: forgets pending calls, listeners and the serve channel. */
 export function resetTransport(): void {
   pending.clear();
+  waiting.clear();
+  if (resendTimer !== null) clearTimeout(resendTimer);
+  resendTimer = null;
   listeners.clear();
   socket = null;
   socketClosed = false;
