@@ -17,6 +17,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "shell"))
+from websocket_frames import masked_text_frame  # noqa: E402
+
 
 def memory_kib(pid, field):
     with open("/proc/%d/status" % pid) as status:
@@ -24,20 +27,6 @@ def memory_kib(pid, field):
             if line.startswith(field + ":"):
                 return int(line.split()[1])
     raise RuntimeError("no %s for process %d" % (field, pid))
-
-
-def frame(text):
-    payload = text.encode()
-    mask = os.urandom(4)
-    header = bytes([0x81])
-    if len(payload) < 126:
-        header += bytes([0x80 | len(payload)])
-    elif len(payload) < 65536:
-        header += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
-    else:
-        header += bytes([0x80 | 127]) + struct.pack(">Q", len(payload))
-    masked = (int.from_bytes(payload, "big") ^ int.from_bytes((mask * (len(payload) // 4 + 1))[:len(payload)], "big"))
-    return header + mask + masked.to_bytes(len(payload), "big")
 
 
 def open_channel(port, key):
@@ -97,7 +86,8 @@ def main():
         before = memory_kib(serve.pid, "VmRSS")
 
         pad = "p" * padding
-        frames = [frame(json.dumps({"id": i, "cmd": "get_windows", "args": {"includeThumbnails": True, "pad": pad}}))
+        frames = [masked_text_frame(json.dumps({"id": i, "cmd": "get_windows",
+                                                "args": {"includeThumbnails": True, "pad": pad}}))
                   for i in range(count)]
         sent = sum(len(f) for f in frames)
         started = time.monotonic()
