@@ -156,7 +156,7 @@ int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std
 {
     auto server = PageServer::start(
         address, port, key,
-        [this](const std::shared_ptr<PageConnection>& from, std::string text, CommandSlot slot) {
+        [this](const std::shared_ptr<PageConnection>& from, const std::string& text, CommandSlot slot) {
             receive(from, text, std::move(slot));
         },
         [this](const std::string& line) { m_log(line); });
