@@ -18,6 +18,8 @@ import sys
 import time
 import unittest
 
+from websocket_frames import masked_text_frame
+
 UNDER_WINE = sys.argv[1] == "wine"
 PROGRAM = ["wine", sys.argv[2]] if UNDER_WINE else [sys.argv[1]]
 # Wine's Z: drive is the host's root.
@@ -95,16 +97,7 @@ class Channel:
         self.socket.close()
 
     def send(self, text):
-        payload = text.encode()
-        mask = os.urandom(4)
-        header = bytes([0x81])
-        if len(payload) < 126:
-            header += bytes([0x80 | len(payload)])
-        elif len(payload) < 65536:
-            header += bytes([0x80 | 126]) + struct.pack(">H", len(payload))
-        else:
-            header += bytes([0x80 | 127]) + struct.pack(">Q", len(payload))
-        self.socket.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        self.socket.sendall(masked_text_frame(text))
 
     def _fill(self, size):
         while len(self.buffer) < size:

@@ -29,10 +29,17 @@ void PageConnection::run(const TextHandler& on_text, const std::atomic<bool>& st
     m_early_bytes.clear();
     std::array<char, 8192> buffer {};
     while (!m_ended.load()) {
-        while (auto message = reader.next()) {
+        if (stopping.load()) {
+            finish(kCloseGoingAway);
+            return;
+        }
+        // At the cap nothing is decoded or read: the page's bytes wait in the socket, then in the page.
+        if (!wait_for_room())
+            continue;
+        if (auto message = reader.next()) {
             switch (message->kind) {
             case ClientMessage::Kind::Text:
-                on_text(shared_from_this(), std::move(message->payload));
+                on_text(shared_from_this(), std::move(message->payload), take_slot());
                 break;
             case ClientMessage::Kind::Ping:
                 send_frame(encode_frame(Opcode::Pong, message->payload));
@@ -44,10 +51,7 @@ void PageConnection::run(const TextHandler& on_text, const std::atomic<bool>& st
                 finish(message->close_code);
                 return;
             }
-        }
-        if (stopping.load()) {
-            finish(kCloseGoingAway);
-            return;
+            continue;
         }
         const ReceiveResult received = m_stream.receive(buffer);
         if (received.kind == ReceiveResult::Kind::Data) {
@@ -60,6 +64,28 @@ void PageConnection::run(const TextHandler& on_text, const std::atomic<bool>& st
             break;
     }
     finish(kCloseGoingAway);
+}
+
+CommandSlot PageConnection::take_slot()
+{
+    {
+        std::lock_guard lock(m_in_flight->mutex);
+        ++m_in_flight->count;
+    }
+    return CommandSlot(m_in_flight.get(), [in_flight = m_in_flight](void*) {
+        {
+            std::lock_guard lock(in_flight->mutex);
+            --in_flight->count;
+        }
+        in_flight->drained.notify_all();
+    });
+}
+
+bool PageConnection::wait_for_room()
+{
+    std::unique_lock lock(m_in_flight->mutex);
+    return m_in_flight->drained.wait_for(
+        lock, kReadSlice, [this] { return m_in_flight->count < kMaxCommandsInFlight; });
 }
 
 bool PageConnection::send_text(std::string_view text)

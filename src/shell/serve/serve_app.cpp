@@ -116,8 +116,8 @@ public:
     int run(os::io::LoopbackAddress address, std::uint16_t port, const std::string& key, std::ostream& out);
 
 private:
-    void receive(const std::shared_ptr<PageConnection>& from, const std::string& text);
-    void run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message);
+    void receive(const std::shared_ptr<PageConnection>& from, const std::string& text, CommandSlot slot);
+    void run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message, CommandSlot slot);
 
     LineLog m_log;
     BroadcastEmitter m_events;
@@ -127,24 +127,27 @@ private:
     session::DockSession m_session;
 };
 
-void ServeApp::receive(const std::shared_ptr<PageConnection>& from, const std::string& text)
+// The slot goes with the command to its answer; a refused message frees it at once.
+void ServeApp::receive(const std::shared_ptr<PageConnection>& from, const std::string& text, CommandSlot slot)
 {
     auto message = parse_bridge_message(text);
     if (!message) {
         m_log("refused a message from the page: " + message.error());
         return;
     }
-    m_main.post([this, weak = std::weak_ptr(from), message = std::move(*message)]() mutable {
-        run_command(weak, std::move(message));
+    m_main.post([this, weak = std::weak_ptr(from), message = std::move(*message), slot = std::move(slot)]() mutable {
+        run_command(weak, std::move(message), std::move(slot));
     });
 }
 
-void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message)
+void ServeApp::run_command(const std::weak_ptr<PageConnection>& from, BridgeMessage message, CommandSlot slot)
 {
     // Worker commands answer from a worker thread; the page's connection may be gone by then.
-    auto reply = [from, id = message.id](CommandResult result) {
+    // A reply dropped unsent (the queue ended first) frees the slot as it goes.
+    auto reply = [from, id = message.id, slot = std::move(slot)](CommandResult result) mutable {
         if (auto connection = from.lock())
             connection->send_text(js_literal(reply_message(id, result)));
+        slot.reset();
     };
     dispatch_bridge_message(m_session.dispatcher(), std::move(message), std::move(reply));
 }
@@ -153,7 +156,9 @@ int ServeApp::run(os::io::LoopbackAddress address, std::uint16_t port, const std
 {
     auto server = PageServer::start(
         address, port, key,
-        [this](const std::shared_ptr<PageConnection>& from, const std::string& text) { receive(from, text); },
+        [this](const std::shared_ptr<PageConnection>& from, const std::string& text, CommandSlot slot) {
+            receive(from, text, std::move(slot));
+        },
         [this](const std::string& line) { m_log(line); });
     if (!server) {
         m_log(server.error());

@@ -1,5 +1,8 @@
 // The page server over real loopback sockets: the page's assets, the channel's handshake and
 // guard, messages both ways, and the ways a channel ends.
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -17,7 +20,8 @@ using testing::TestClient;
 
 constexpr std::string_view kKey = "00112233445566778899aabbccddeeff";
 
-// A server whose channel answers each text with "echo:" and the text.
+// A server whose channel answers each text with "echo:" and the text, or, once m_hold is set,
+// holds each message with its slot until the test answers it.
 class PageServerTest : public ::testing::Test {
 protected:
     void SetUp() override { start(0); }
@@ -26,7 +30,16 @@ protected:
     {
         auto started = PageServer::start(
             os::io::LoopbackAddress::Ipv4, port, std::string(kKey),
-            [](const std::shared_ptr<PageConnection>& from, std::string text) { from->send_text("echo:" + text); },
+            [this](const std::shared_ptr<PageConnection>& from, std::string text, CommandSlot slot) {
+                if (!m_hold) {
+                    from->send_text("echo:" + text);
+                    return;
+                }
+                std::lock_guard lock(m_held_mutex);
+                m_held.push_back(Held { from, std::move(text), std::move(slot) });
+                m_most_held = std::max(m_most_held, m_held.size());
+                m_held_changed.notify_all();
+            },
             [this](const std::string& line) {
                 std::lock_guard lock(m_log_mutex);
                 m_log.push_back(line);
@@ -59,6 +72,46 @@ protected:
         std::lock_guard lock(m_log_mutex);
         return m_log;
     }
+
+    // Waits until at least `count` messages are held (false when that does not happen in time).
+    bool wait_until_held(std::size_t count)
+    {
+        std::unique_lock lock(m_held_mutex);
+        return m_held_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_held.size() >= count; });
+    }
+
+    // Answers every held message and frees its slot; how many were answered.
+    std::size_t answer_held()
+    {
+        std::deque<Held> taken;
+        {
+            std::lock_guard lock(m_held_mutex);
+            taken.swap(m_held);
+        }
+        for (Held& held : taken) {
+            held.from->send_text("echo:" + held.text);
+            held.slot.reset();
+        }
+        return taken.size();
+    }
+
+    std::size_t most_held()
+    {
+        std::lock_guard lock(m_held_mutex);
+        return m_most_held;
+    }
+
+    struct Held {
+        std::shared_ptr<PageConnection> from;
+        std::string text;
+        CommandSlot slot;
+    };
+
+    std::atomic<bool> m_hold { false };
+    std::mutex m_held_mutex;
+    std::condition_variable m_held_changed;
+    std::deque<Held> m_held;
+    std::size_t m_most_held = 0;
 
     std::unique_ptr<PageServer> m_server;
     std::mutex m_log_mutex;
@@ -199,6 +252,66 @@ TEST_F(PageServerTest, StoppingSaysGoodbyeToEveryChannel)
         EXPECT_EQ(close->payload.substr(0, 2), std::string("\x03\xe9", 2)) << "1001: going away";
     }
     EXPECT_FALSE(os::io::TcpStream::connect(os::io::LoopbackAddress::Ipv4, port())) << "no longer listening";
+}
+
+// A page that sends far more commands than are answered: the reader stops at the cap, and every
+// command is answered, once and in order, as the page reads its answers.
+TEST_F(PageServerTest, AFloodOfCommandsStopsTheReaderAtTheCap)
+{
+    m_hold = true;
+    auto client = open_channel();
+    constexpr int kSent = 300;
+    std::string flood;
+    for (int i = 0; i < kSent; ++i)
+        flood += client_frame(0x1, "command " + std::to_string(i));
+    client->send(flood);
+    ASSERT_TRUE(wait_until_held(kMaxCommandsInFlight));
+    // Nothing more is read while every slot is held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(most_held(), kMaxCommandsInFlight);
+
+    int answered = 0;
+    while (answered < kSent) {
+        const std::size_t batch = answer_held();
+        for (std::size_t i = 0; i < batch; ++i, ++answered) {
+            auto echo = client->read_frame();
+            ASSERT_TRUE(echo) << "answer " << answered;
+            ASSERT_EQ(echo->payload, "echo:command " + std::to_string(answered));
+        }
+        if (answered < kSent) {
+            std::unique_lock lock(m_held_mutex);
+            ASSERT_TRUE(m_held_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_held.empty(); }))
+                << "the reader went on after " << answered << " answers";
+        }
+    }
+    EXPECT_LE(most_held(), kMaxCommandsInFlight);
+    // Every slot is free again: the channel still answers at once.
+    m_hold = false;
+    client->send(client_frame(0x1, "after"));
+    auto after = client->read_frame();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->payload, "echo:after");
+}
+
+// Readers waiting for slots end when the server stops, the page of one of them gone already.
+TEST_F(PageServerTest, ReadersAtTheCapEndWhenTheServerStops)
+{
+    m_hold = true;
+    auto client = open_channel();
+    auto gone = open_channel();
+    std::string flood;
+    for (std::size_t i = 0; i < kMaxCommandsInFlight + 10; ++i)
+        flood += client_frame(0x1, "c");
+    client->send(flood);
+    gone->send(flood);
+    ASSERT_TRUE(wait_until_held(2 * kMaxCommandsInFlight));
+    gone.reset();
+    m_server->stop();
+    auto close = client->read_frame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->opcode, 0x8);
+    EXPECT_EQ(close->payload.substr(0, 2), std::string("\x03\xe9", 2)) << "1001: going away";
+    EXPECT_EQ(answer_held(), 2 * kMaxCommandsInFlight) << "answers to ended channels are dropped";
 }
 
 // The head is counted with its empty line; the limit is checked on every byte read, not
