@@ -31,7 +31,9 @@ sources=(
   src/browser_auth/sign_in_payloads.cpp
 )
 cd "${root}"
-clang++ -std=c++2b -O1 -g -fno-omit-frame-pointer \
+# Clang 16, as the channel fuzzer's preset: the sign-in code uses std::expected, which Debian's
+# libstdc++ offers Clang only once it says it has C++20 concepts.
+clang++-16 -std=c++2b -O1 -g -fno-omit-frame-pointer -U__cpp_concepts -D__cpp_concepts=202002L \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Isrc "${sources[@]}" -o "${out}/request_fuzzer"
 

@@ -102,10 +102,19 @@ def update_through_the_updater(failures, installer, target, work):
         unsigned = os.path.join(work, "unsigned.exe")
         with open(unsigned, "wb") as f:
             f.write(b"MZ not the signed installer")
-        result, events = run_probe(["wine", probe], "install", {
+        options = {
             "--endpoint": releases.endpoint("release"), "--key": public_text, "--version": "0.0.1",
             "--platform": "windows-x86_64", "--downloads": windows_path(os.path.join(work, "downloads")),
-            "--program": windows_path(program), "--swap-after-check": windows_path(unsigned)})
+            "--program": windows_path(program), "--swap-after-check": windows_path(unsigned)}
+        result, events = run_probe(["wine", probe], "install", options)
+        # Wine's TLS now and then fails the handshake with the local server (WinHTTP error 12157,
+        # a secure channel error) before anything of the release is fetched; what this part checks
+        # comes after the check, so such a run is tried again, at most twice, and said so.
+        for _ in range(2):
+            if "WinHTTP error 12157" not in str(result.get("error", "")):
+                break
+            print("installer: Wine's TLS handshake failed before the check (WinHTTP error 12157); trying again")
+            result, events = run_probe(["wine", probe], "install", options)
         check(failures, result == {"result": None}, f"the updater's installation answered {result}")
         swaps = [event for event in events if event["event"] == "Swap"]
         check(failures, swaps == [{"event": "Swap", "renamed": False, "written": False}],
